@@ -1,0 +1,251 @@
+#include "CommandsFixture.h"
+
+#include "engine/document/CommandId.h"
+#include "engine/document/JournalKind.h"
+#include "platform/ui/CommandReceiver.h"
+#include "shell/MainMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A main window with the real menu and keys: a focusable widget stands for the editing view, beside a
+// text field of another pane. The application's commands are stood in for by a receiver of its own.
+class MainMenuTest : public CommandsTest {
+protected:
+    MainMenuTest()
+    {
+        auto* central = new QWidget(&window);
+        auto* layout = new QVBoxLayout(central);
+        view = new QWidget(central);
+        view->setFocusPolicy(Qt::StrongFocus);
+        view->setMinimumSize(200, 150);
+        field = new QLineEdit(QStringLiteral("hello"), central);
+        layout->addWidget(view);
+        layout->addWidget(field);
+        window.setCentralWidget(central);
+        InstallMainMenu(*window.menuBar(), router, *view);
+        window.resize(800, 600);  // the main window's size: every menu title fits
+
+        application.On(CommandId::NewProject, [] {});
+        application.On(CommandId::OpenProject, [] {});
+        application.On(CommandId::About, [] {});
+        application.OnRange(CommandId::RecentFileFirst, CommandId::RecentFileLast, [](int32_t) {});
+        application.OnUpdateRange(CommandId::RecentFileFirst, CommandId::RecentFileLast, [this](platform::CommandUI& ui) {
+            const int slot = ui.Id() - CommandId::RecentFileFirst;
+            ui.Enable(slot < recentFiles.size());
+            if (slot < recentFiles.size())
+                ui.SetText(QStringLiteral("&%1 %2").arg(slot + 1).arg(recentFiles[slot]));
+        });
+
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        view->setFocus();
+    }
+
+    void Press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    // Opens the menu with a click on its title, as a person does, and lists what it shows: the entries
+    // between " / ", "-" a separator, with [disabled] and [checked] marks; hidden entries left out.
+    QString Open(const QString& title)
+    {
+        QMenuBar* bar = window.menuBar();
+        QMenu* menu = nullptr;
+        for (QAction* action : bar->actions()) {
+            if (action->text() == title)
+                menu = action->menu();
+        }
+        if (!menu)
+            return QStringLiteral("no menu ") + title;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu)) << title.toStdString();
+        const QString name = title.mid(1).toLower();
+        menu->grab().save(QDir::temp().filePath(QStringLiteral("snapmingle-menu-%1.png").arg(name)));
+        QStringList lines;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                lines << QStringLiteral("-");
+            } else if (action->isVisible()) {
+                lines << action->text().replace(u'\t', u'|') + (action->isEnabled() ? "" : " [disabled]") +
+                             (action->isChecked() ? " [checked]" : "");
+            }
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_FALSE(menu->isVisible());
+        return lines.join(QStringLiteral(" / "));
+    }
+
+    platform::CommandReceiver application{router, platform::CommandStage::Application};
+    QStringList recentFiles;
+    QMainWindow window;
+    QWidget* view = nullptr;
+    QLineEdit* field = nullptr;
+};
+
+TEST_F(MainMenuTest, MenusShowTheirTextsEnablingAndCheckMarks)
+{
+    SelectedFace();
+    EXPECT_EQ(Open("&File"), "&New Project|Ctrl+N / &Open Project...|Ctrl+O / &Save Project|Ctrl+S [disabled] / "
+                             "Save Project &As... / - / Save &Picture... / Sen&d... / - / Recent File [disabled] / - / "
+                             "E&xit [disabled]");  // the main window's own
+    // Next Step's enabling names it by the state.
+    EXPECT_EQ(Open("&Edit"), "&Undo|Ctrl+Z [disabled] / &Redo|Ctrl+Y [disabled] / - / Done [disabled]");
+    EXPECT_EQ(Open("&View"), "&All Layers [checked] / &Crop Layer / &Paint Layer");
+    EXPECT_EQ(Open("&Layer"), "Change &Size / Increase Size|Ctrl+Plus / Decrease Size|Ctrl+Minus / - / "
+                              "Change &Position / Move Left|Ctrl+Left Arrow / Move Right|Ctrl+Right Arrow / "
+                              "Move Up|Ctrl+Up Arrow / Move Down|Ctrl+Down Arrow / - / Change &Rotatation / "
+                              "Rotate Left|Ctrl+[ / Rotate Right|Ctrl+] / - / Smaller Brush / Larger Brush / - / "
+                              "Edit &Text|Ctrl+T [disabled] / Change &Color|Ctrl+A / &Flip|Ctrl+F / - / &Delete");
+    EXPECT_EQ(Open("&Tools"), "&Crop|Ctrl+C / &Move / Resize|Ctrl+M [checked] / &Rotate|Ctrl+R / &Paint|Ctrl+P / "
+                              "&Erase|Ctrl+E / Magic Erase / - / &Lock Resize Ratio|Ctrl+L [checked]");
+    // The web pages are the main window's own.
+    EXPECT_EQ(Open("&Help"), "Enable Help Tips [checked] / - / Online Help [disabled] / "
+                             "Visit Snapmingle Site [disabled] / - / &About Snapmingle...");
+
+    // The scene photo selected: the tool is parked and its check mark goes when the menu opens; the
+    // face selected again brings it back.
+    document.selectedIndex = 0;
+    EXPECT_TRUE(Open("&Tools").startsWith("&Crop|Ctrl+C [disabled] / &Move / Resize|Ctrl+M [disabled] / "));
+    EXPECT_EQ(document.tool, -ToolMoveResize);
+    document.selectedIndex = 1;
+    EXPECT_TRUE(Open("&Tools").contains(" / &Move / Resize|Ctrl+M [checked] / "));
+    EXPECT_EQ(document.tool, ToolMoveResize);
+}
+
+TEST_F(MainMenuTest, RecentFilesShowTheListOrOneDisabledEntry)
+{
+    const auto recent = [&] {  // between the second and the last separator
+        const QString shown = Open("&File");
+        return shown.section(" / - / ", 2, 2);
+    };
+    EXPECT_EQ(recent(), "Recent File [disabled]");
+    recentFiles = {"a.smg", "b.smg"};
+    EXPECT_EQ(recent(), "&1 a.smg / &2 b.smg");
+    recentFiles = {"c.smg"};
+    EXPECT_EQ(recent(), "&1 c.smg");
+    recentFiles.clear();
+    EXPECT_EQ(recent(), "Recent File [disabled]");
+}
+
+TEST_F(MainMenuTest, EachArrowKeyPressMovesTheLayerOnePixel)
+{
+    Layer* face = SelectedFace();
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+        Press(view, key);
+    EXPECT_EQ(face->position, (PointF{1, 1}));
+    EXPECT_EQ(journal.GetPosition(), 6 * JournalMoveSize);  // one record a press
+
+    Press(view, Qt::Key_Left, Qt::ControlModifier);  // the menu text's key is not the accelerator's
+    EXPECT_EQ(journal.GetPosition(), 6 * JournalMoveSize);
+
+    field->setFocus();  // another pane keeps its arrow keys
+    field->setCursorPosition(5);
+    Press(field, Qt::Key_Left);
+    EXPECT_EQ(field->cursorPosition(), 4);
+    EXPECT_EQ(face->position, (PointF{1, 1}));
+}
+
+TEST_F(MainMenuTest, KeysOfTheAcceleratorTable)
+{
+    struct Row {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        PointF scale;  // after the key
+        Angle angle;
+    };
+    const Row rows[] = {
+        {Qt::Key_BracketRight, Qt::ControlModifier, {1, 1}, 182},
+        {Qt::Key_BracketLeft, Qt::ControlModifier, {1, 1}, 0},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, {1.1f, 1.1f}, 0},
+        {Qt::Key_Equal, Qt::ControlModifier, {1.2f, 1.2f}, 0},
+        {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, {1.1f, 1.1f}, 0},
+        {Qt::Key_Minus, Qt::ControlModifier, {1, 1}, 0},
+        {Qt::Key_F, Qt::ControlModifier, {-1, 1}, 0},
+        {Qt::Key_Z, Qt::ControlModifier, {1, 1}, 0},          // Undo
+        {Qt::Key_Backspace, Qt::AltModifier, {1.1f, 1.1f}, 0},  // Undo
+        {Qt::Key_Y, Qt::ControlModifier, {1, 1}, 0},          // Redo
+    };
+    Layer* face = SelectedFace();
+    for (const Row& row : rows) {
+        Press(view, row.key, row.modifiers);
+        EXPECT_NEAR(face->scale.x, row.scale.x, 1e-5) << row.key;
+        EXPECT_NEAR(face->scale.y, row.scale.y, 1e-5) << row.key;
+        EXPECT_EQ(face->angle, row.angle) << row.key;
+    }
+    EXPECT_EQ(journal.GetEnd() - journal.GetPosition(), JournalScaleSize);  // the flip, still to redo
+}
+
+TEST_F(MainMenuTest, ToolColourAndTextKeysActOnlyInTheEditingView)
+{
+    SelectedFace();
+    QSignalSpy colour(router.Action(CommandId::ChangeColor), &QAction::triggered);
+    QSignalSpy text(router.Action(CommandId::EditText), &QAction::triggered);
+    Press(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(document.tool, ToolCrop);
+    Press(view, Qt::Key_A, Qt::ControlModifier);
+    Press(view, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(colour.count(), 1);
+    EXPECT_EQ(document.tool, ToolErase);
+    const bool locked = document.lockResizeRatio;
+    Press(view, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(document.lockResizeRatio, !locked);
+
+    // The text field keeps select-all and copy; the document sees nothing.
+    field->setFocus();
+    field->deselect();
+    Press(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), "hello");
+    Press(field, Qt::Key_C, Qt::ControlModifier);
+    Press(field, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(colour.count(), 1);
+    EXPECT_EQ(document.tool, ToolErase);
+
+    view->setFocus();
+    Press(view, Qt::Key_T, Qt::ControlModifier);  // a face has no text
+    EXPECT_EQ(text.count(), 0);
+    Add("Bubble 1", LayerFlagsBubble);
+    At(StepBubble, 2);
+    Press(view, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(text.count(), 1);
+}
+
+TEST_F(MainMenuTest, DeleteKeyAsksOnlyWhenDeleteIsEnabled)
+{
+    SelectedFace();
+    prompts.answer = platform::DocumentPrompts::Answer::Yes;
+    document.step = StepOutlineFace + 1;
+    Press(view, Qt::Key_Delete);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_EQ(document.layers.GetCount(), 2);
+
+    document.step = StepFinish;
+    Press(view, Qt::Key_Delete);
+    EXPECT_EQ(prompts.shown, QStringList{"Delete the layer \"Face 1\"?"});
+    EXPECT_EQ(document.layers.GetCount(), 1);
+}
+
+TEST_F(MainMenuTest, CtrlDigitSelectsTheLayerOfThatIndex)
+{
+    for (int count : {4, 6}) {
+        SelectedFace(count);
+        Press(view, Qt::Key_5, Qt::ControlModifier);
+        EXPECT_EQ(document.selectedIndex, count == 6 ? 5 : 1) << count;
+        Press(view, Qt::Key_0, Qt::ControlModifier);  // the scene photo
+        EXPECT_EQ(document.selectedIndex, 0) << count;
+    }
+}
+
+} // namespace
