@@ -21,4 +21,18 @@ void ReleaseFreedHeap();
 inline constexpr int IdleReleaseDelayMs = 1000;
 void ReleaseFreedHeapWhenIdle();
 
+// How many times the freed heap has been given back in this process.
+int FreedHeapReleases();
+
+// Held while a drag is under way: the idle release never runs while one lives (its walk through the
+// heap would stall the drag). A release that came due meanwhile runs IdleReleaseDelayMs after the last
+// hold has gone, when the program has paused again.
+class HeapReleaseHold {
+public:
+    HeapReleaseHold();
+    ~HeapReleaseHold();
+    HeapReleaseHold(const HeapReleaseHold&) = delete;
+    HeapReleaseHold& operator=(const HeapReleaseHold&) = delete;
+};
+
 } // namespace platform

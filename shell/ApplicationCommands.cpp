@@ -9,6 +9,7 @@
 #include "shell/AboutBox.h"
 #include "shell/DocumentCommands.h"
 #include "shell/StepBar.h"
+#include "shell/TipHold.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -61,14 +62,10 @@ void Application::OpenProject(const QString& path)
 {
     // The tip of the step the project was saved at comes once the open has finished: the project drawn
     // under its own name, any message given. A failed open's new project drops it.
-    StepBar* bar = StepBar::Installed();
-    if (bar)
-        bar->HoldTips();
+    const TipHold hold(StepBar::Installed());
     m_document->OpenDocumentFile(path);
     // Also after a failure: a file that could not be read leaves a new project in its place, which has
     // its start prompt.
     InitialUpdate();
     ShowStartPrompt();
-    if (bar)
-        bar->ReleaseTips();
 }

@@ -7,6 +7,7 @@
 #include "engine/layers/Layer.h"
 #include "platform/DialogTemplate.h"
 #include "platform/DialogUnits.h"
+#include "platform/HeapRelease.h"
 #include "platform/ResourceId.h"
 #include "platform/Resources.h"
 #include "platform/ui/DialogControls.h"
@@ -18,6 +19,7 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -100,7 +102,8 @@ bool IsMouseEvent(const QEvent& event)
 // The mouse held by the list during a drag. A mouse event that goes to any other widget meanwhile
 // means the grab was lost (another grab, a popup, a dialog): the drag is cancelled. The keys do nothing
 // until the drag ends, as during a drag in the editing view: no window key (an arrow moving the layer,
-// Delete, Undo) runs and no pane takes a key while the row is held.
+// Delete, Undo) runs and no pane takes a key while the row is held. Escape ends the drag as the editing
+// view's does: as a release there would. While the row is held the idle heap trim waits.
 class LayerView::DragGrab final : public QObject {
 public:
     DragGrab(LayerView& owner, QWidget& grabber) : m_owner(owner), m_grabber(grabber)
@@ -122,6 +125,9 @@ public:
             event->accept();  // taken, so that no shortcut runs
             return true;
         case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                m_owner.EndDragByKey();  // deletes this filter: only return afterwards
+            return true;
         case QEvent::KeyRelease:
             return true;
         default:
@@ -139,6 +145,7 @@ public:
 private:
     LayerView& m_owner;
     QWidget& m_grabber;
+    const platform::HeapReleaseHold m_heapHold;
 };
 
 LayerView::LayerView(Document& document, Settings& settings, QWidget* parent)
@@ -500,6 +507,12 @@ void LayerView::OnLButtonUp()
         SelectLayer(m_dragRow);
     else
         RefillFromDocument();
+}
+
+void LayerView::EndDragByKey()
+{
+    m_pressRow = -1;  // the button still held starts no new drag; its release stays the drag's
+    OnLButtonUp();
 }
 
 void LayerView::CancelDrag()

@@ -69,6 +69,8 @@ private:
     bool OnBeginDrag(int32_t row);
     void OnMouseMove(QPoint point);
     void OnLButtonUp();
+    // Escape during a drag: the drag ends where the row is, as at the button's release.
+    void EndDragByKey();
     // A drag that lost the mouse: no record, and the list shows the document again.
     void CancelDrag();
     void RefillFromDocument();

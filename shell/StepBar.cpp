@@ -2,6 +2,7 @@
 
 #include "engine/base/Settings.h"
 #include "engine/document/Document.h"
+#include "engine/document/UpdateHint.h"
 #include "shell/StepImagesTarget.h"
 #include "shell/StepTable.h"
 #include "shell/Tutor.h"
@@ -122,6 +123,10 @@ void StepBar::ReleaseTips()
 
 void StepBar::RunTip(const StepRow& row)
 {
+    // The tip comes over its step as drawn: the views show the step's state first (the editing view
+    // its view mode and frames, the browsers their enabling), not only after the tip has gone.
+    if (g_document)
+        g_document->UpdateAllViews(nullptr, HintRedraw);
     Tutor::Run(m_settings, row.tip, row.step, row.nextTip);
 }
 

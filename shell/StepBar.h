@@ -33,11 +33,6 @@ public:
     // With wait set, a tip due while the step bar's window is not shown yet (a project opened at
     // start-up) waits until the window is shown, so that it does not stand alone on the screen.
     void SetTipsWaitForWindow(bool wait) { m_tipsWaitForWindow = wait; }
-    // While held (a project being opened), a tip that comes due waits; ReleaseTips runs it once the
-    // open has finished, unless the document has left its step meanwhile (a failed open's new project,
-    // whose start prompt has tips of its own).
-    void HoldTips() { ++m_tipsHeld; }
-    void ReleaseTips();
     bool HasWaitingTip() const { return m_waitingTip.has_value(); }
     // Where the step pictures are; null: nowhere.
     void SetStepImagesTarget(StepImagesTarget* target);
@@ -55,6 +50,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class TipHold;
+    // While held (a project being opened), a tip that comes due waits; the last release runs it once
+    // the open has finished, unless the document has left its step meanwhile (a failed open's new
+    // project, whose start prompt has tips of its own). Only TipHold holds and releases.
+    void HoldTips() { ++m_tipsHeld; }
+    void ReleaseTips();
     void ShowText(const QString& text);
     void RunTip(const StepRow& row);
     void RunWaitingTip();

@@ -2,6 +2,7 @@
 
 #include "engine/base/TaskList.h"
 #include "engine/view/TrackMessage.h"
+#include "platform/HeapRelease.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -15,9 +16,9 @@ class DeviceContext;
 
 // The loop that runs one drag for Tracker::Track, as a scoped guard: while it lives the view holds the
 // mouse and keyboard grabs and mouse tracking (a drag started by a command has no button down), the
-// program's timers drop their ticks, and an application event filter takes every widget's input:
-// pointer, button, wheel and key events become the tracker's messages and go no further. Paints,
-// updates and Qt's own timers pass. The loop ends when the tracker's rules end the drag, and also when
+// program's timers drop their ticks, the idle heap trim waits, and an application event filter takes
+// every widget's input: pointer, button, wheel and key events become the tracker's messages and go no
+// further. Paints, updates and Qt's own timers pass. The loop ends when the tracker's rules end the drag, and also when
 // the view loses the mouse grab, its window is deactivated or the view is hidden (a cancel).
 class DragLoop final : public QObject {
 public:
@@ -46,6 +47,7 @@ private:
     const bool m_clipCursor;
     const bool m_savedMouseTracking;
     TaskListSuspension m_suspension;
+    platform::HeapReleaseHold m_heapHold;
     QEventLoop m_loop;
     bool m_done = false;
 };

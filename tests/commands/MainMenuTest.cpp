@@ -5,7 +5,10 @@
 #include "engine/document/CommandId.h"
 #include "engine/document/JournalKind.h"
 #include "platform/ui/CommandReceiver.h"
+#include "platform/ResourceId.h"
+#include "platform/Resources.h"
 #include "shell/MainMenu.h"
+#include "tools/artgen/TipArt.h"
 #include "support/PointNear.h"
 
 #include <QAction>
@@ -124,6 +127,42 @@ TEST_F(MainMenuTest, MenusShowTheirTextsEnablingAndCheckMarks)
     document.selectedIndex = 1;
     EXPECT_TRUE(Open("&Tools").contains(" / &Move / Resize|Ctrl+M [checked] / "));
     EXPECT_EQ(document.tool, ToolMoveResize);
+}
+
+// The first help tip pictures the Help menu: it lacked Visit Snapmingle Site and About Snapmingle... .
+// Its picture, as the program carries it, draws the real menu's entries in order, each on a row of its
+// own (ink there), a separator as a line with no words.
+TEST_F(MainMenuTest, RegressionTheFirstHelpTipPicturesTheHelpMenuAsItIs)
+{
+    QStringList shown;
+    for (QString line : Open("&Help").split(QStringLiteral(" / "))) {
+        line.remove(QStringLiteral(" [checked]")).remove(QStringLiteral(" [disabled]")).remove(u'&');
+        shown << (line == QStringLiteral("-") ? QString() : line);
+    }
+    EXPECT_EQ(TipArt::HelpMenuEntries(), shown);
+
+    const QImage tip = QImage::fromData(
+        platform::Resources::Bytes(platform::ResourceType::Png, platform::ResourceId::TipFirst), "PNG");
+    ASSERT_FALSE(tip.isNull());
+    const QRect panel = TipArt::HelpMenuPanel;
+    const auto inkIn = [&](int top, int height) {
+        int ink = 0;
+        for (int y = top; y < top + height; ++y) {
+            for (int x = panel.left() + 21; x < panel.right() - 1; ++x)
+                ink += qGray(tip.pixel(x, y)) < 110;
+        }
+        return ink;
+    };
+    int top = panel.top() + 1;
+    for (const QString& entry : shown) {
+        const int height = entry.isEmpty() ? TipArt::HelpMenuSeparatorHeight : TipArt::HelpMenuRowHeight;
+        if (entry.isEmpty())
+            EXPECT_EQ(inkIn(top, height), 0) << "separator at " << top;
+        else
+            EXPECT_GT(inkIn(top, height), 40) << entry.toStdString();
+        top += height;
+    }
+    EXPECT_EQ(top, panel.bottom());
 }
 
 TEST_F(MainMenuTest, RecentFilesShowTheListOrOneDisabledEntry)

@@ -3,6 +3,7 @@
 #include "engine/layers/LayerImage.h"
 #include "platform/HeapRelease.h"
 #include "support/LayerPictures.h"
+#include "support/Sanitizers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -71,6 +72,8 @@ class DocumentHeapTest : public DocumentTest {};
 // so the heap of the other tests neither disturbs the measure nor is disturbed.
 TEST_F(DocumentHeapTest, RegressionAClosedProjectsPicturesGoBackToTheSystemOnceTheProgramPauses)
 {
+    if (UnderSanitizer)
+        GTEST_SKIP() << "the C library's heap trimming is not the allocator's under a sanitizer";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(CloseProjectsAndWatchTheMemory(document), ::testing::ExitedWithCode(Released), "");
 }

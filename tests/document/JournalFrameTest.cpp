@@ -2,6 +2,7 @@
 
 #include "engine/document/JournalKind.h"
 #include "engine/document/StepBarLink.h"
+#include "support/Sanitizers.h"
 
 #include <memory>
 #include <sys/resource.h>
@@ -98,16 +99,9 @@ TEST_F(JournalTest, RegressionGrowthUsesSixtyFourBitSizes)
     EXPECT_EQ(journal.GetCapacity(), Journal::InitialCapacity);
 }
 
-// Sanitizers reserve address space of their own, so an address space limit says nothing under them.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool AddressSpaceLimitHolds = false;
-#else
-constexpr bool AddressSpaceLimitHolds = true;
-#endif
-
 TEST_F(JournalTest, RegressionAnAllocationFailureAppendsNothing)
 {
-    if (!AddressSpaceLimitHolds)
+    if (UnderSanitizer)
         GTEST_SKIP() << "address space limits do not apply under a sanitizer";
     SelectFirstOfTwo();
     ASSERT_TRUE(journal.AddMove(1, 1));

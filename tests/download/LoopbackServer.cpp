@@ -63,7 +63,9 @@ std::string LoopbackServer::GzipText()
 
 std::string LoopbackServer::ZipBytes()
 {
-    return std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00zipped\x00\xff\x1f\x8b", 22);
+    // Sized by the literal itself (it holds NUL bytes): 20 bytes, no more.
+    static constexpr char Zip[] = "PK\x03\x04\x14\x00\x00\x00\x08\x00zipped\x00\xff\x1f\x8b";
+    return std::string(Zip, sizeof Zip - 1);
 }
 
 std::string LoopbackServer::ChunkedText()

@@ -49,3 +49,20 @@ char* StretchDibits(DibBuilder& dib, int x, int y, int width, int height, uint32
                                   U_POINTL{header.biWidth, rows}, usage, rop, dib.Info(), dib.BitsSize(),
                                   dib.Bits());
 }
+
+char* StretchDibitsWithoutTable(DibBuilder dib, int x, int y, int width, int height)
+{
+    // The writer copies the table it reckons from the header; it finds zeroed words there, which the
+    // record then leaves out.
+    constexpr size_t LargestTable = 256;
+    dib.info.resize(sizeof(U_BITMAPINFOHEADER) / sizeof(uint32_t) + LargestTable, 0);
+    char* record = StretchDibits(dib, x, y, width, height);
+    auto* stretch = reinterpret_cast<PU_EMRSTRETCHDIBITS>(record);
+    const uint32_t table = stretch->cbBmiSrc - uint32_t(sizeof(U_BITMAPINFOHEADER));
+    std::memmove(record + stretch->offBitsSrc - table, record + stretch->offBitsSrc,
+                 stretch->emr.nSize - stretch->offBitsSrc);
+    stretch->cbBmiSrc -= table;
+    stretch->offBitsSrc -= table;
+    stretch->emr.nSize -= table;
+    return record;
+}

@@ -31,3 +31,7 @@ struct DibBuilder {
 // A stretch of the whole bitmap onto width x height at (x, y), with raster operation rop.
 char* StretchDibits(DibBuilder& dib, int x, int y, int width, int height, uint32_t rop = U_SRCCOPY,
                     uint32_t usage = U_DIB_RGB_COLORS);
+
+// The same stretch with no colour table in the record, whatever table the header calls for: its
+// BITMAPINFO is the bare 40-byte header and the bits follow at once.
+char* StretchDibitsWithoutTable(DibBuilder dib, int x, int y, int width, int height);

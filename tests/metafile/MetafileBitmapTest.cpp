@@ -605,11 +605,11 @@ DibBuilder WithBits(DibBuilder dib, size_t bytes)
 // A bad picture record is skipped and the red square after it still drawn.
 TEST(MetafileBitmapTest, MalformedBitmapsAreSkippedAndTheRestPlays)
 {
-    struct Case { const char* name; DibBuilder dib; uint32_t usage = U_DIB_RGB_COLORS; };
+    struct Case { const char* name; DibBuilder dib; uint32_t usage = U_DIB_RGB_COLORS; bool noTable = false; };
     std::vector<Case> cases = {
         {"more than 64 megapixels", RunLength(8, {0, 1}, 8193, 8192)},
         {"bits shorter than the header claims", WithBits(DibBuilder(100, 100, 24, U_BI_RGB), 400)},
-        {"256 colours claimed, none written", WithBits(DibBuilder(2, 2, 8, U_BI_RGB), 8)},
+        {"256 colours claimed, none written", WithBits(DibBuilder(2, 2, 8, U_BI_RGB), 8), U_DIB_RGB_COLORS, true},
         {"bit fields without masks", WithBits(DibBuilder(2, 2, 32, U_BI_BITFIELDS), 16)},
         {"top-down run-length", RunLength(8, {4, 1, 0, 1}, 4, -2)},
         {"embedded picture that does not decode", Embedded(4, 2, U_BI_JPEG, QByteArray(64, 'x'))},
@@ -617,7 +617,8 @@ TEST(MetafileBitmapTest, MalformedBitmapsAreSkippedAndTheRestPlays)
     };
     for (Case& c : cases) {
         EmfWriter emf(10, 10);
-        emf.Add(StretchDibits(c.dib, 0, 0, 10, 10, U_SRCCOPY, c.usage));
+        emf.Add(c.noTable ? StretchDibitsWithoutTable(c.dib, 0, 0, 10, 10)
+                          : StretchDibits(c.dib, 0, 0, 10, 10, U_SRCCOPY, c.usage));
         emf.Select(emf.Brush(kRed)).Select(U_NULL_PEN);
         emf.Add(U_EMRRECTANGLE_set(U_RECTL{2, 2, 6, 6}));
         EXPECT_TRUE(AreaIs(Render(emf.Finish(), {10, 10}), QRect(2, 2, 4, 4), kRed)) << c.name;

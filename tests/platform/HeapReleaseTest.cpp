@@ -1,4 +1,5 @@
 #include "platform/HeapRelease.h"
+#include "support/Sanitizers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +76,8 @@ int ArenasAfterSixThreadsAllocate()
 // the count can tell the two apart.
 TEST(HeapRelease, RegressionThreadsThatAllocateAtOnceShareTwoArenasOnceLimited)
 {
+    if (UnderSanitizer)
+        GTEST_SKIP() << "the C library's arenas are not the allocator under a sanitizer";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(AllocateOnSixThreads(true), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(AllocateOnSixThreads(false), ::testing::ExitedWithCode(0), "");

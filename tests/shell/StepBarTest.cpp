@@ -7,6 +7,7 @@
 #include "shell/MainFrame.h"
 #include "shell/StepBar.h"
 #include "shell/StepPictures.h"
+#include "shell/TipHold.h"
 #include "shell/ToolBar.h"
 #include "shell/Tutor.h"
 #include "support/ScopedAppPaths.h"
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -147,6 +149,31 @@ TEST_F(StepBarTest, UndoShowsNoTipAndRedoDoes)
     EXPECT_EQ(person.shown.size(), 1);  // state 8 has a tip, but an undo shows none
     document.journal.Redo();
     EXPECT_EQ(person.shown, (QStringList{"Step 5 Help Tip: tip 6", "Step 5 Help Tip: tip 6"}));
+}
+
+// A project being opened holds the tips; the tip of its step comes when the hold goes, also when the
+// open is left early (an exception here), and only when the last of nested holds goes.
+TEST_F(StepBarTest, RegressionATipHeldForAnOpenComesWhenTheHoldGoesHoweverTheOpenEnds)
+{
+    ScopedAppPaths paths;
+    Document document;
+    document.step = 12;
+    ShowAndExpose(bar);
+    try {
+        const TipHold open(&bar);
+        {
+            const TipHold nested(&bar);
+            bar.SetStep(12, false);
+        }
+        EXPECT_TRUE(person.shown.isEmpty());
+        EXPECT_TRUE(bar.HasWaitingTip());
+        throw std::runtime_error("the open ends early");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(person.shown, (QStringList{"Step 6 Help Tip: tip 7", "Step 6 Help Tip: tip 8"}));
+    EXPECT_FALSE(bar.HasWaitingTip());
+    bar.SetStep(14, false);  // nothing holds them any more
+    EXPECT_EQ(person.shown.size(), 3);
 }
 
 TEST_F(StepBarTest, TipLayoutPictureAndKeys)

@@ -17,6 +17,8 @@
 #include "shell/TabView.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTabBar>
@@ -166,39 +168,38 @@ TEST(KeysTest, RegressionTheBrowsersHaveNoKeysOfTheirOwn)
 
 namespace {
 
+// The wizard at the accessories with two chosen, the last selected by a click on its row.
+void TwoAccessoriesTheLastSelected(WizardWalk& walk)
+{
+    ASSERT_TRUE(walk.Start());
+    ASSERT_TRUE(walk.WalkTo(StepAccessories));
+    ASSERT_TRUE(walk.AddAccessory(0));
+    ASSERT_TRUE(walk.AddAccessory(1));
+    ASSERT_TRUE(walk.ClickLayerRow(g_document->layers.GetCount() - 1));
+}
+
 // The window's keys wait for a row drag in the layers panel to end, as they do during a drag in the
 // editing view: an arrow, Delete and Ctrl+Z pressed while the row is held do nothing, and the drag ends
 // as one reorder.
 TEST(KeysTest, RegressionTheKeysDoNothingDuringARowDragInTheLayersList)
 {
     WizardWalk walk;
-    ASSERT_TRUE(walk.Start());
-    ASSERT_TRUE(walk.WalkTo(StepAccessories));
-    ASSERT_TRUE(walk.AddAccessory(0));
-    ASSERT_TRUE(walk.AddAccessory(1));
+    TwoAccessoriesTheLastSelected(walk);
+    ASSERT_FALSE(HasFatalFailure());
     const int32_t last = g_document->layers.GetCount() - 1;
-    ASSERT_TRUE(walk.ClickLayerRow(last));
     const QString moved = g_document->layers.GetAt(last)->name;
     const int32_t start = g_document->journal.GetPosition();
     walk.messageReply = QMessageBox::Yes;
 
     LayerView& panel = *walk.Frame().Layers();
-    QTreeWidget& list = *panel.List();
-    QWidget* viewport = list.viewport();
-    const QPoint from = list.visualItemRect(list.topLevelItem(last)).center();
-    const QPoint to = list.visualItemRect(list.topLevelItem(last - 1)).center();
-    QTest::mouseMove(viewport, from);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    QTest::mouseMove(viewport, from + QPoint(0, -QApplication::startDragDistance() - 1));
-    ASSERT_TRUE(panel.IsDragging());
+    ASSERT_TRUE(walk.HoldLayerRowDragged(last, last - 1));
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier},
                                          {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Z, Qt::ControlModifier}}) {
         ASSERT_TRUE(walk.PressKey(key, modifiers));
         EXPECT_TRUE(panel.IsDragging()) << key;
         EXPECT_EQ(g_document->journal.GetPosition(), start) << key;
     }
-    QTest::mouseMove(viewport, to);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    walk.ReleaseLayerRow(last - 1);
     EXPECT_FALSE(panel.IsDragging());
     EXPECT_EQ(RecordKinds(g_document->journal, start), std::vector<int>{JournalReorder});
     EXPECT_EQ(g_document->layers.GetAt(last - 1)->name, moved);
@@ -207,6 +208,75 @@ TEST(KeysTest, RegressionTheKeysDoNothingDuringARowDragInTheLayersList)
     // The keys are the window's again.
     ASSERT_TRUE(walk.PressKey(Qt::Key_Z, Qt::ControlModifier));
     EXPECT_EQ(g_document->journal.GetPosition(), start);
+    walk.End();
+}
+
+} // namespace
+
+namespace {
+
+// Escape ends a row drag in the layers panel as it ends a drag in the editing view: where the row is,
+// as the release would, in one reorder. The button still held then moves nothing and its release records
+// nothing more; the keys are the window's again.
+TEST(KeysTest, RegressionEscapeEndsARowDragInTheLayersList)
+{
+    WizardWalk walk;
+    TwoAccessoriesTheLastSelected(walk);
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t last = g_document->layers.GetCount() - 1;
+    const QString moved = g_document->layers.GetAt(last)->name;
+    const int32_t start = g_document->journal.GetPosition();
+
+    LayerView& panel = *walk.Frame().Layers();
+    QTreeWidget& list = *panel.List();
+    ASSERT_TRUE(walk.HoldLayerRowDragged(last, last - 1));
+    ASSERT_TRUE(walk.PressKey(Qt::Key_Escape));
+    EXPECT_FALSE(panel.IsDragging());
+    EXPECT_NE(QWidget::mouseGrabber(), list.viewport());
+    EXPECT_EQ(RecordKinds(g_document->journal, start), std::vector<int>{JournalReorder});
+    EXPECT_EQ(g_document->layers.GetAt(last - 1)->name, moved);
+    EXPECT_EQ(g_document->selectedIndex, last - 1);
+
+    walk.ReleaseLayerRow(0);  // the button was still down: moved to the first row and released there
+    EXPECT_FALSE(panel.IsDragging());
+    EXPECT_EQ(RecordKinds(g_document->journal, start), std::vector<int>{JournalReorder});
+    EXPECT_EQ(list.topLevelItem(last - 1)->text(0), moved);
+    EXPECT_EQ(g_document->selectedIndex, last - 1);
+    ASSERT_TRUE(walk.PressKey(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_EQ(g_document->journal.GetPosition(), start);
+    EXPECT_EQ(g_document->layers.GetAt(last)->name, moved);
+    walk.End();
+}
+
+// The help page's row on Ctrl+0 to Ctrl+9 says what the keys do: at step 8 they select the layer of that
+// row of the layers list; before it they do nothing.
+TEST(KeysTest, RegressionTheHelpPageSaysCtrlDigitsSelectALayerAtStepEight)
+{
+    WizardWalk walk;
+    ASSERT_TRUE(walk.Start());
+    QFile page(walk.Library().Tree() + QStringLiteral("/help2.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString help = QString::fromUtf8(page.readAll());
+    const QRegularExpression row(QStringLiteral("<tr><td>Ctrl\\+0 to Ctrl\\+9</td><td>([^<]*)</td></tr>"));
+    const QRegularExpressionMatch said = row.match(help);
+    ASSERT_TRUE(said.hasMatch());
+    EXPECT_TRUE(said.captured(1).startsWith(QStringLiteral("at step 8"))) << said.captured(1).toStdString();
+
+    ASSERT_TRUE(walk.WalkTo(StepAccessories));
+    ASSERT_TRUE(walk.AddAccessory(0));
+    const int32_t last = g_document->layers.GetCount() - 1;
+    ASSERT_EQ(g_document->selectedIndex, last);
+    const int32_t start = g_document->journal.GetPosition();
+    ASSERT_TRUE(walk.PressKey(Qt::Key_0, Qt::ControlModifier));
+    EXPECT_EQ(g_document->selectedIndex, last);
+    EXPECT_EQ(g_document->journal.GetPosition(), start);
+
+    ASSERT_TRUE(walk.WalkTo(StepFinish));
+    ASSERT_TRUE(walk.ClickLayerRow(last));
+    ASSERT_TRUE(walk.PressKey(Qt::Key_0, Qt::ControlModifier));
+    EXPECT_EQ(g_document->selectedIndex, 0);
+    QTreeWidget& list = *walk.Frame().Layers()->List();
+    EXPECT_EQ(list.selectedItems(), QList<QTreeWidgetItem*>{list.topLevelItem(0)});
     walk.End();
 }
 

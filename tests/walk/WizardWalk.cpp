@@ -302,20 +302,38 @@ bool WizardWalk::ClickLayerRow(int row)
 
 bool WizardWalk::DragLayerRow(int from, int to)
 {
-    QTreeWidget& list = *Frame().Layers()->List();
+    const QTreeWidget& list = *Frame().Layers()->List();
+    if (!list.topLevelItem(from) || !list.topLevelItem(to))
+        return false;
+    HoldLayerRowDragged(from, to);  // a row the panel refuses is pressed and released all the same
+    ReleaseLayerRow(to);
+    return true;
+}
+
+bool WizardWalk::HoldLayerRowDragged(int from, int to)
+{
+    LayerView& panel = *Frame().Layers();
+    QTreeWidget& list = *panel.List();
     QTreeWidgetItem* fromItem = list.topLevelItem(from);
     QTreeWidgetItem* toItem = list.topLevelItem(to);
     if (!fromItem || !toItem)
         return false;
     QWidget* viewport = list.viewport();
     const QPoint start = list.visualItemRect(fromItem).center();
-    const QPoint end = list.visualItemRect(toItem).center();
     QTest::mouseMove(viewport, start);
     QTest::mousePress(viewport, Qt::LeftButton, {}, start);
     QTest::mouseMove(viewport, start + QPoint(0, to >= from ? 8 : -8));
-    QTest::mouseMove(viewport, end);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
-    return true;
+    QTest::mouseMove(viewport, list.visualItemRect(toItem).center());
+    return panel.IsDragging();
+}
+
+void WizardWalk::ReleaseLayerRow(int row)
+{
+    QTreeWidget& list = *Frame().Layers()->List();
+    QTreeWidgetItem* item = list.topLevelItem(row);
+    const QPoint at = item ? list.visualItemRect(item).center() : QPoint(1, 1);
+    QTest::mouseMove(list.viewport(), at);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at);
 }
 
 bool WizardWalk::PressKey(int key, Qt::KeyboardModifiers modifiers)

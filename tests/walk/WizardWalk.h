@@ -77,6 +77,10 @@ public:
     // to another.
     bool ClickLayerRow(int row);
     bool DragLayerRow(int from, int to);
+    // The same drag with the button still held over row to; true when the panel is dragging. The
+    // release comes with ReleaseLayerRow over a row.
+    bool HoldLayerRowDragged(int from, int to);
+    void ReleaseLayerRow(int row);
     // A key pressed with the focus wherever the last clicks left it (the active window when no widget
     // has it); false, and written down in told, when no window is active to take it.
     bool PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -113,22 +113,35 @@ void DashedBox(QPainter& p, const QRectF& box, const QColor& colour, bool handle
         p.drawRect(QRectF(corner - QPointF(3.5, 3.5), QSizeF(7, 7)));
 }
 
+// The program's Help menu dropped from its title, the first entry highlighted and ticked, as the
+// program shows it while tips are on.
 void HelpMenu(QPainter& p)
 {
     Panel(p, QRectF(Art.left(), Art.top() + 20, 170, 24));
     Label(p, QRectF(Art.left() + 6, Art.top() + 20, 60, 24), QStringLiteral("File"), 13, Qt::AlignVCenter);
-    p.fillRect(QRectF(Art.left() + 104, Art.top() + 21, 46, 23), QColor(200, 220, 250));
-    Label(p, QRectF(Art.left() + 104, Art.top() + 20, 46, 24), QStringLiteral("Help"), 13);
-    Panel(p, QRectF(Art.left() + 40, Art.top() + 44, 128, 76), Qt::white);
-    p.fillRect(QRectF(Art.left() + 41, Art.top() + 45, 126, 24), QColor(200, 220, 250));
-    p.setPen(QPen(TextInk, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF{{{Art.left() + 47, Art.top() + 57}, {Art.left() + 51, Art.top() + 61},
-                              {Art.left() + 58, Art.top() + 51}}});
-    Label(p, QRectF(Art.left() + 62, Art.top() + 45, 104, 24), QStringLiteral("Enable Help Tips"), 11,
-          Qt::AlignVCenter);
-    Label(p, QRectF(Art.left() + 62, Art.top() + 70, 104, 24), QStringLiteral("Online Help"), 11, Qt::AlignVCenter);
-    Label(p, QRectF(Art.left() + 62, Art.top() + 94, 104, 24), QStringLiteral("About"), 11, Qt::AlignVCenter);
-    Pointer(p, {Art.left() + 120, Art.top() + 58});
+    p.fillRect(QRectF(Art.left() + 114, Art.top() + 21, 46, 23), QColor(200, 220, 250));
+    Label(p, QRectF(Art.left() + 114, Art.top() + 20, 46, 24), QStringLiteral("Help"), 13);
+    const QRectF panel(TipArt::HelpMenuPanel);
+    Panel(p, panel, Qt::white);
+    qreal y = panel.top() + 1;
+    for (const QString& entry : TipArt::HelpMenuEntries()) {
+        if (entry.isEmpty()) {
+            p.setPen(QPen(Frame, 1));
+            p.drawLine(QPointF(panel.left() + 6, y + 3.5), QPointF(panel.right() - 6, y + 3.5));
+            y += TipArt::HelpMenuSeparatorHeight;
+            continue;
+        }
+        const QRectF row(panel.left() + 1, y, panel.width() - 2, TipArt::HelpMenuRowHeight);
+        if (y == panel.top() + 1) {
+            p.fillRect(row, QColor(200, 220, 250));
+            p.setPen(QPen(TextInk, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPolyline(QPolygonF{{{row.left() + 5, row.center().y()}, {row.left() + 9, row.center().y() + 4},
+                                      {row.left() + 16, row.center().y() - 6}}});
+        }
+        Label(p, row.adjusted(21, 0, 0, 0), entry, 11, Qt::AlignVCenter);
+        y += TipArt::HelpMenuRowHeight;
+    }
+    Pointer(p, {Art.left() + 128, panel.top() + 2});  // on the first entry
 }
 
 void NextStepButton(QPainter& p)
@@ -326,6 +339,12 @@ void Illustration(QPainter& p, int tip)
 }
 
 } // namespace
+
+QStringList TipArt::HelpMenuEntries()
+{
+    return {QStringLiteral("Enable Help Tips"), QString(), QStringLiteral("Online Help"),
+            QStringLiteral("Visit Snapmingle Site"), QString(), QStringLiteral("About Snapmingle...")};
+}
 
 QImage TipArt::Draw(int tip)
 {

@@ -91,7 +91,7 @@ or Save Project to go on later.</li>
 <tr><td>Ctrl+A</td><td>change the colour of the selected face</td></tr>
 <tr><td>Ctrl+C, Ctrl+M, Ctrl+R, Ctrl+P, Ctrl+E</td><td>the Crop, Move / Resize, Rotate, Paint and Erase tools</td></tr>
 <tr><td>Ctrl+L</td><td>Lock Resize Ratio on or off</td></tr>
-<tr><td>Ctrl+0 to Ctrl+9</td><td>select the layer of that number</td></tr>
+<tr><td>Ctrl+0 to Ctrl+9</td><td>at step 8, while a layer is selected: select the layer in that row of the layers list (Ctrl+0 the first)</td></tr>
 </table>
 
 <h2>Where the content comes from</h2>
