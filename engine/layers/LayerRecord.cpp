@@ -129,10 +129,14 @@ std::unique_ptr<Layer> Layer::CreateFromArchive(platform::ArchiveReader& archive
     // A content that loaded at once has moved the position to its centre; one that is still on its way
     // must not move it either when it arrives.
     layer->position = info.position;
-    if (layer->pendingTask)
-        layer->m_storedPosition = info.position;
     layer->scale = info.scale;
     layer->angle = info.angle;
+    if (layer->pendingTask) {
+        layer->m_storedPosition = info.position;
+        layer->m_storedSize = info.size;
+    } else if (layer->HasContent()) {
+        layer->FollowStoredSize(info.size);
+    }
     return layer;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/document/Document.h"
 #include "engine/document/WizardState.h"
+#include "engine/layers/Layer.h"
 #include "engine/layers/LayerInfo.h"
 #include "engine/layers/LayerKind.h"
 #include "shell/LayerView.h"
@@ -14,6 +15,7 @@
 #include "shell/Tutor.h"
 
 #include <QMessageBox>
+#include <QTest>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -87,6 +89,63 @@ TEST(OpenProjectTest, RegressionTheTipOfAnOpenedProjectWaitsUntilTheOpenHasFinis
         EXPECT_EQ(walk.PendingAnswers(), 0);
         EXPECT_EQ(shown, c.shown);
     }
+    walk.End();
+}
+
+// Opens the project with File > Open Project and waits for every layer's content.
+bool OpenProject(WizardWalk& walk, const QString& path)
+{
+    walk.Answer([&](QDialog& dialog) { WizardWalk::TypeFileName(dialog, path); });
+    return walk.ChooseMenuItem("File", "Open Project...") && walk.PendingAnswers() == 0 &&
+           WizardWalk::Settle([] { return WizardWalk::AllLoaded(); });
+}
+
+// An accessory chosen while the content server was away ("Load Failed."), moved, turned and saved came back
+// from the project too big once its picture arrived: it kept the scale fitted to the placeholder. It now
+// takes the size a fresh one has, where it was moved, turned as it was; from the server or from the cache.
+TEST(OpenProjectTest, RegressionAnItemSavedWhileItHadFailedArrivesAtItsFittedSize)
+{
+    WizardWalk walk;
+    ASSERT_TRUE(walk.Start());
+    ASSERT_TRUE(walk.WalkTo(StepAccessories));
+    walk.Library().Stop();
+    ASSERT_TRUE(walk.AddAccessory(1));
+    Layer* failed = g_document->GetSelectedLayer();
+    ASSERT_NE(failed, nullptr);
+    ASSERT_TRUE(failed->LoadFailed());
+    ASSERT_TRUE(walk.MoveSelectedLayer({-60, 40}));
+    for (int press = 0; press < 3; ++press)
+        ASSERT_TRUE(walk.PressKey(Qt::Key_BracketRight, Qt::ControlModifier));
+    const PointF moved = failed->position;
+    const Angle turned = failed->angle;
+    ASSERT_NE(turned, 0);
+    const int32_t index = g_document->selectedIndex;
+    const QString path = walk.Path(QStringLiteral("failed.smg"));
+    walk.Answer([&](QDialog& dialog) { WizardWalk::TypeFileName(dialog, path); });
+    ASSERT_TRUE(walk.PressKey(Qt::Key_S, Qt::ControlModifier));
+    ASSERT_EQ(walk.PendingAnswers(), 0);
+    ASSERT_TRUE(walk.Library().Restart());
+
+    walk.messageReply = QMessageBox::No;  // the fresh accessory below is not saved
+    for (const char* from : {"the server", "the cache"}) {
+        SCOPED_TRACE(from);
+        ASSERT_TRUE(OpenProject(walk, path));
+        Layer* arrived = g_document->layers.GetAt(index);
+        ASSERT_NE(arrived, nullptr);
+        ASSERT_FALSE(arrived->LoadFailed());
+        EXPECT_EQ(arrived->position, moved);
+        EXPECT_EQ(arrived->angle, turned);
+        const PointF size = arrived->size;
+        const PointF scale = arrived->scale;
+        // A fresh one, fitted as it arrives at once from the cache.
+        ASSERT_TRUE(walk.AddAccessory(1));
+        const Layer& fresh = *g_document->GetSelectedLayer();
+        ASSERT_NE(&fresh, arrived);
+        EXPECT_EQ(fresh.size, size);
+        EXPECT_NEAR(scale.x, fresh.scale.x, fresh.scale.x * 1e-5f);
+        EXPECT_NEAR(scale.y, fresh.scale.y, fresh.scale.y * 1e-5f);
+    }
+    EXPECT_EQ(walk.told.size(), 1) << walk.told.join('\n').toStdString();  // the save question of the second open
     walk.End();
 }
 
