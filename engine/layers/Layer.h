@@ -78,9 +78,10 @@ public:
     void FollowStoredSize(PointF storedSize);
 
     // Reads one layer record into a new layer; null at the end of the list, with end saying how it ended:
-    // cleanly where the file ends before a record; CutShort where it ends inside a record's common part
-    // or right after a painted layer's common part (its picture block missing); Damaged where the common
-    // part holds a value no writer produces. Errors in the class part pass to the caller.
+    // cleanly where the file ends before a record; CutShort where it ends inside a record (a painted
+    // layer's picture block missing at the end of the file included); Damaged where the record holds a
+    // value no writer produces, or a painted layer's common part is followed by something other than its
+    // picture block. A record that ends the list is not taken in, whatever of it was read.
     static std::unique_ptr<Layer> CreateFromArchive(platform::ArchiveReader& archive, RecordListEnd& end);
 
     int32_t flags = 0;

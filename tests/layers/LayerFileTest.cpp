@@ -142,32 +142,83 @@ TEST_F(LayerFileTest, AFileCutInsideARecordKeepsTheLayersBeforeIt)
     EXPECT_FALSE(endedAtRecord);
 }
 
-TEST_F(LayerFileTest, AnErrorInTheClassPartReachesTheReader)
+// A record whose own part is cut short, or is not what its kind writes, is not taken in: the list ends
+// before it, the layers before it stay, and how it ended is told. A picture block cut short ended the
+// whole open; a missing one (the next record where the block belongs) made that record's bytes a layer.
+TEST_F(LayerFileTest, RegressionARecordWithADamagedOwnPartEndsTheListBeforeIt)
 {
-    LayerInfo info;
-    info.kind = LayerKindBubble;
-    // The bubble's text claims more characters than the file holds.
-    const QByteArray record = CommonPart(LayerFlagsBubble, 0, info).I32(0).I32(0).I32(0).I32(0).U8(0xFF).U16(0xFFFE).U8(90).Get();
-    EXPECT_THROW(LoadAll(record), platform::ArchiveError);
-    EXPECT_EQ(document.layers.GetCount(), 0);
+    LayerImage first(QStringLiteral("Hat"), LayerFlagsAccessory, 0);
+    first.kind = LayerKindAccessory;
+    first.number = 1;
+    const QByteArray one = Stored(first);
+    LayerInfo face;
+    face.kind = LayerKindFace;
+    const QByteArray painted = CommonPart(LayerFlagsFace, 0, face).Get();
+    const QByteArray tag = Bytes().Str(QStringLiteral("IMG")).Get();
+    LayerInfo bubble;
+    bubble.kind = LayerKindBubble;
+    struct Case {
+        const char* name;
+        QByteArray last;  // after the first hat
+        RecordListEnd ended;
+    } const cases[] = {
+        {"picture block cut short", painted + tag + Bytes().U32(5).Append("\x89PNG").Get(), RecordListEnd::CutShort},
+        {"picture block claiming 2 GB", painted + tag + Bytes().U32(0x7FFFFFF0u).Append("\x89PNG").Get(),
+         RecordListEnd::CutShort},
+        {"cut inside the tag", painted + tag.left(tag.size() - 2), RecordListEnd::CutShort},
+        {"cut inside the count", painted + tag + QByteArray(2, '\0'), RecordListEnd::CutShort},
+        {"bubble text cut short", CommonPart(LayerFlagsBubble, 0, bubble).I32(0).I32(0).I32(0).I32(0).U8(0xFF)
+                                      .U16(0xFFFE).U8(90).Get(),
+         RecordListEnd::CutShort},
+        {"picture block missing before another record", painted + one, RecordListEnd::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.layers.DeleteAll();
+        QByteArray bytes = one + c.last;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        platform::ArchiveReader reader(buffer);
+        EXPECT_EQ(document.layers.LoadAll(reader), c.ended);
+        ASSERT_EQ(document.layers.GetCount(), 1);
+        EXPECT_EQ(document.layers.GetAt(0)->number, 1);
+    }
 }
 
-// A picture block cut short is a damaged file, not a failed picture: the error reaches the reader, and
-// no layer from that record on is taken in.
-TEST_F(LayerFileTest, RegressionAnImgBlockCutShortReachesTheReader)
+// A picture block whose bytes are all there but do not decode: the layer is kept without its picture
+// ("Load Failed."), says so, and is written back with the block's bytes as they were; the record after it
+// is read. Its next save dropped those bytes.
+TEST_F(LayerFileTest, RegressionAnUndecodablePictureIsKeptAndWrittenBackAsItWas)
 {
-    LayerInfo info;
-    info.kind = LayerKindFace;
-    const QByteArray head = CommonPart(LayerFlagsFace, 0, info).Str(QStringLiteral("IMG")).Get();
-    for (const uint32_t count : {5u, 0x7FFFFFF0u}) {
+    const auto good = PaintLayerFrom(Straight(2, 1, {qRgba(1, 2, 3, 255), qRgba(4, 5, 6, 128)}), LayerFlagsFace);
+    good->kind = LayerKindFace;
+    QByteArray record = Stored(*good);
+    const qsizetype png = CommonPart(LayerFlagsFace, good->tag, *good).Get().size() + 14;
+    for (qsizetype i = png + 16; i < record.size() - 12; ++i)  // the header stays, the rest is noise
+        record[i] = static_cast<char>(record[i] ^ 0x5A);
+    LayerImage after(QStringLiteral("Hat"), LayerFlagsAccessory, 4);
+    const QByteArray hat = Stored(after);
+    struct Case {
+        const char* name;
+        QByteArray bytes;  // the painted record
+    } const cases[] = {
+        {"corrupt bytes", record},
+        {"no bytes", CommonPart(LayerFlagsFace, 0, LayerInfo()).Str(QStringLiteral("IMG")).U32(0).Get()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         document.layers.DeleteAll();
-        const QByteArray record = head + Bytes().U32(count).Append("\x89PNG").Get();
-        EXPECT_THROW(LoadAll(record), platform::ArchiveError) << count;
-        EXPECT_EQ(document.layers.GetCount(), 0) << count;
+        EXPECT_EQ(LoadAll(c.bytes + hat), 0);
+        EXPECT_TRUE(endedAtRecord);
+        ASSERT_EQ(document.layers.GetCount(), 2);
+        auto* unread = dynamic_cast<LayerImage*>(document.layers.GetAt(0));
+        ASSERT_NE(unread, nullptr);
+        EXPECT_TRUE(unread->LoadFailed());
+        EXPECT_TRUE(unread->HasUnreadPicture());
+        EXPECT_EQ(Stored(*unread), c.bytes);
+        EXPECT_EQ(document.layers.GetAt(1)->tag, 4);
+        EXPECT_FALSE(dynamic_cast<LayerImage*>(document.layers.GetAt(1))->HasUnreadPicture());
     }
-    // Cut inside the tag or the count, too.
-    EXPECT_THROW(LoadAll(head.left(head.size() - 2)), platform::ArchiveError);
-    EXPECT_THROW(LoadAll(head + QByteArray(2, '\0')), platform::ArchiveError);
 }
 
 TEST_F(LayerFileTest, RegressionPaintedLayerWithoutPictureKeepsTheFileReadable)
