@@ -375,6 +375,24 @@ TEST_F(WalkTest, FromAnEmptyCacheToASavedSentAndReopenedProject)
     EXPECT_TRUE(messages[0].startsWith("Snapmingle: Delete the layer ")) << messages[0].toStdString();
 }
 
+// After an outline round a circle about the crop's centre (crop pixels): how many of the face's pixels
+// are kept beyond the stroke and how many are lost well inside it.
+std::pair<int, int> KeptOutsideAndLostInside(const Layer& face, const QRectF& crop, QPointF centre, double radius)
+{
+    const double brush = g_document->brushSize * 2.0 + 4.0;
+    int keptOutside = 0;
+    int lostInside = 0;
+    for (int y = static_cast<int>(crop.top()); y < static_cast<int>(crop.bottom()); ++y) {
+        for (int x = static_cast<int>(crop.left()); x < static_cast<int>(crop.right()); ++x) {
+            const double d = std::hypot(x - crop.left() - centre.x(), y - crop.top() - centre.y());
+            const int alpha = qAlpha(Working(face).pixel(x, y));
+            keptOutside += d > radius + brush && alpha != 0;
+            lostInside += d < radius - brush && alpha != 255;
+        }
+    }
+    return {keptOutside, lostInside};
+}
+
 // An outline closed on its starting point keeps the inside whole and cuts everything outside it.
 TEST_F(WalkTest, AClosedOutlineKeepsTheInsideAndCutsEverythingOutsideWithoutASeam)
 {
@@ -398,17 +416,7 @@ TEST_F(WalkTest, AClosedOutlineKeepsTheInsideAndCutsEverythingOutsideWithoutASea
     walk.GrabView("outline-closed");
 
     // Well inside the stroke the face is whole; beyond it, out to the crop's border, nothing is left.
-    const double brush = g_document->brushSize * 2.0 + 4.0;
-    int keptOutside = 0;
-    int lostInside = 0;
-    for (int y = static_cast<int>(crop.top()); y < static_cast<int>(crop.bottom()); ++y) {
-        for (int x = static_cast<int>(crop.left()); x < static_cast<int>(crop.right()); ++x) {
-            const double d = std::hypot(x - crop.left() - centre.x(), y - crop.top() - centre.y());
-            const int alpha = qAlpha(Working(face).pixel(x, y));
-            keptOutside += d > radius + brush && alpha != 0;
-            lostInside += d < radius - brush && alpha != 255;
-        }
-    }
+    const auto [keptOutside, lostInside] = KeptOutsideAndLostInside(face, crop, centre, radius);
     EXPECT_EQ(keptOutside, 0);
     EXPECT_EQ(lostInside, 0);
 }
@@ -431,20 +439,10 @@ std::pair<int, int> OutlineEndingShort(WizardWalk& walk, double share)
     EXPECT_TRUE(walk.DragInView(onCircle(0), through));
     walk.GrabView(QStringLiteral("outline-short-%1").arg(share));
 
-    const double brush = g_document->brushSize * 2.0 + 4.0;
-    int keptOutside = 0;
-    int lostInside = 0;
-    for (int y = static_cast<int>(crop.top()); y < static_cast<int>(crop.bottom()); ++y) {
-        for (int x = static_cast<int>(crop.left()); x < static_cast<int>(crop.right()); ++x) {
-            const double d = std::hypot(x - crop.left() - centre.x(), y - crop.top() - centre.y());
-            const int alpha = qAlpha(Working(face).pixel(x, y));
-            keptOutside += d > radius + brush && alpha != 0;
-            lostInside += d < radius - brush && alpha != 255;
-        }
-    }
+    const std::pair<int, int> result = KeptOutsideAndLostInside(face, crop, centre, radius);
     EXPECT_TRUE(walk.PressKey(Qt::Key_Z, Qt::ControlModifier));
     EXPECT_EQ(Working(face), before);
-    return {keptOutside, lostInside};
+    return result;
 }
 
 // An outline that ends short of its start by more than the brush's width, but by little against its
