@@ -1,6 +1,6 @@
 // Opens every input as a project file through the document's open procedure, writes the result back
 // and reads that again: no input may crash, leak, or reach undefined behaviour, and whatever opened
-// must save and reopen.
+// must save and reopen as the same document (its second save gives the same bytes as its first).
 #include "engine/base/Angle.h"
 #include "engine/base/AppPaths.h"
 #include "engine/document/Document.h"
@@ -46,6 +46,17 @@ struct Fixture {
 
 Fixture* g_fixture = nullptr;
 
+// The document as a save writes it.
+QByteArray Stored(Document& document)
+{
+    QBuffer stored;
+    stored.open(QIODevice::WriteOnly);
+    platform::ArchiveWriter writer(stored);
+    platform::Archive out(writer);
+    document.Serialize(out);
+    return stored.data();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -73,17 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!f.document.OpenDocumentFile(f.input) || !f.document.scene)
         return 0;
 
-    // What opened is written again and read back.
-    QBuffer stored;
-    stored.open(QIODevice::WriteOnly);
-    platform::ArchiveWriter writer(stored);
-    platform::Archive out(writer);
-    f.document.Serialize(out);
-    stored.close();
+    // What opened is written again and read back; written once more, it must give the same bytes: a
+    // save never writes a file that reads back as another document.
+    const QByteArray saved = Stored(f.document);
     f.document.DeleteContents();
+    QBuffer stored;
+    stored.setData(saved);
     stored.open(QIODevice::ReadOnly);
     platform::ArchiveReader reader(stored);
     platform::Archive in(reader);
     f.document.Serialize(in);
+    if (f.document.scene && Stored(f.document) != saved)
+        std::abort();
     return 0;
 }

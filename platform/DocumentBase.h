@@ -91,6 +91,9 @@ protected:
     // whole file with that part.
     void NoteFileEndedEarly() { m_partRead = PartRead::EndedEarly; }
     void NoteFileDamagedFromARecord() { m_partRead = PartRead::Damaged; }
+    // Called by Serialize while reading with a sentence about a part that was read but cannot be used;
+    // the person is told it after the open, with whatever else is told.
+    void NoteUnusablePart(const QString& sentence) { m_unusableParts.push_back(sentence); }
 
 private:
     enum class OpenOutcome { Opened, Untouched, Emptied };
@@ -104,6 +107,7 @@ private:
     bool m_modified = false;
     enum class PartRead { Whole, EndedEarly, Damaged };
     PartRead m_partRead = PartRead::Whole;
+    std::vector<QString> m_unusableParts;
     std::vector<DocumentObserver*> m_views;
     DocumentPrompts* m_prompts = nullptr;
     RecentFileList* m_recent = nullptr;

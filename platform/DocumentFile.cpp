@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 #include <exception>
 
 namespace platform {
@@ -47,6 +48,7 @@ DocumentBase::OpenOutcome DocumentBase::ReadDocument(const QString& path, QStrin
     DeleteContents();
     SetModifiedFlag(true);  // what the person had is gone from here on
     m_partRead = PartRead::Whole;
+    m_unusableParts.clear();
     try {
         if (file.size() != 0) {
             ArchiveReader reader(file);
@@ -59,10 +61,14 @@ DocumentBase::OpenOutcome DocumentBase::ReadDocument(const QString& path, QStrin
         return OpenOutcome::Emptied;
     }
     SetModifiedFlag(false);
+    QStringList told;
     if (m_partRead == PartRead::EndedEarly)
-        report = EndedEarlyText.arg(path);
+        told << EndedEarlyText.arg(path);
     else if (m_partRead == PartRead::Damaged)
-        report = DamagedPartText.arg(path);
+        told << DamagedPartText.arg(path);
+    for (const QString& sentence : m_unusableParts)
+        told << sentence;
+    report = told.join(QLatin1Char('\n'));
     return OpenOutcome::Opened;
 }
 

@@ -119,7 +119,9 @@ public:
     void OnChangeSize();
     void OnChangePosition();
     void OnChangeRotation();
-    // Steps of one journal record each: a tenth of the scale, a pixel, RotationStep angle units.
+    // Steps of one journal record each: a tenth of the scale, a pixel, RotationStep angle units. A size
+    // step changes the size of each axis whatever its sign; Decrease Size is disabled where it would
+    // shrink an axis to nothing or past it.
     void OnIncreaseSize();
     void OnDecreaseSize();
     void OnMoveLeft();
@@ -188,6 +190,8 @@ private:
     // Tool during a drag command, then the tool after it; nothing without a selected layer or a view.
     void RunForcedDrag(PointF docPoint, int32_t forcedTool, int32_t toolAfter);
     void ShowBrushSize() const;
+    // One size step of the selected layer (Increase Size: step > 0), when each axis can take it.
+    void StepSize(float step);
     // A degree in angle units, truncated: 182.
     static int32_t RotationStep();
     void SetContentTabs(int32_t state);

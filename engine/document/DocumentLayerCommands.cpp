@@ -10,10 +10,38 @@
 #include "platform/CommandUI.h"
 #include "platform/DocumentPrompts.h"
 
+#include <cmath>
+#include <optional>
+
 namespace {
 
-// Increase Size and Decrease Size add this to both scale factors.
+// Increase Size and Decrease Size change each scale factor by this much, away from zero or towards it.
 constexpr float SizeStep = 0.1f;
+// Decrease Size stops before an axis would shrink below this: a layer never shrinks to nothing or turns
+// over. Between scales of at least this size the difference of two floats is exact, so undo gives back
+// the old scale bit for bit.
+constexpr float SmallestSteppedScale = 0.0625f;
+
+// The scale change of one size step on one axis: its size grows (step > 0) or shrinks by step, keeping
+// its sign, so that a mirrored layer grows too. None when the axis would end below the smallest scale.
+// The change is the exact difference of the new scale and the old, so that undo and redo step exactly.
+std::optional<float> AxisStep(float scale, float step)
+{
+    const float size = std::fabs(scale) + step;
+    if (!(size >= SmallestSteppedScale))
+        return std::nullopt;
+    return std::copysign(size, scale) - scale;
+}
+
+// The scale record of one size step on both axes; none when either axis cannot take it.
+std::optional<PointF> SizeStepDelta(const Layer& layer, float step)
+{
+    const std::optional<float> x = AxisStep(layer.scale.x, step);
+    const std::optional<float> y = AxisStep(layer.scale.y, step);
+    if (!x || !y)
+        return std::nullopt;
+    return PointF{*x, *y};
+}
 
 } // namespace
 
@@ -107,14 +135,23 @@ void Document::OnChangeRotation()
     RunForcedDrag({layer->position.x + offset[0], layer->position.y + offset[1]}, ToolForceRotate, ToolRotate);
 }
 
+void Document::StepSize(float step)
+{
+    const Layer* layer = GetSelectedLayer();
+    if (!layer)
+        return;
+    if (const std::optional<PointF> delta = SizeStepDelta(*layer, step))
+        journal.AddScale(delta->x, delta->y);
+}
+
 void Document::OnIncreaseSize()
 {
-    journal.AddScale(SizeStep, SizeStep);
+    StepSize(SizeStep);
 }
 
 void Document::OnDecreaseSize()
 {
-    journal.AddScale(-SizeStep, -SizeStep);
+    StepSize(-SizeStep);
 }
 
 void Document::OnMoveLeft()
@@ -198,6 +235,9 @@ void Document::OnUpdateLayerActions(platform::CommandUI& ui) const
         break;
     case CommandId::DeleteLayer:
         ui.Enable(true);
+        break;
+    case CommandId::DecreaseSize:
+        ui.Enable((layer->flags & LayerFlagMove) != 0 && SizeStepDelta(*layer, -SizeStep).has_value());
         break;
     default:
         ui.Enable((layer->flags & LayerFlagMove) != 0);

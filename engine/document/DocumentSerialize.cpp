@@ -2,6 +2,7 @@
 
 #include "engine/document/WizardState.h"
 #include "engine/layers/Layer.h"
+#include "engine/layers/LayerImage.h"
 #include "platform/Archive.h"
 #include "platform/ArchiveError.h"
 #include "platform/DocumentPrompts.h"
@@ -9,6 +10,9 @@
 namespace {
 
 const QString Marker = QStringLiteral("SMG2");
+const QString UnreadPictureText = QStringLiteral(
+    "The picture of the layer \"%1\" could not be read. The layer shows \"Load Failed.\", and saving the "
+    "project keeps the picture's stored data as it is.");
 const QString NoSceneText =
     QStringLiteral("This project has lost its scene picture and cannot be saved. Start a new project or open another one.");
 
@@ -66,11 +70,16 @@ void Document::Serialize(platform::Archive& archive)
     // A scene record that could not be read ends the file here: a record cut inside a string leaves the
     // reader inside that record, and its remaining bytes must not be taken for layers.
     if (scene)
-        end = layers.LoadAll(in);  // errors in a layer's class part pass to the open procedure
+        end = layers.LoadAll(in);
     if (end == RecordListEnd::CutShort)
         NoteFileEndedEarly();
     else if (end == RecordListEnd::Damaged)
         NoteFileDamagedFromARecord();
+    for (Node* node = layers.next; node != &layers; node = node->next) {
+        const auto* picture = dynamic_cast<const LayerImage*>(static_cast<Layer*>(node));
+        if (picture && picture->HasUnreadPicture())
+            NoteUnusablePart(UnreadPictureText.arg(picture->name));
+    }
     SetStoredSelection(selectedIndex);
     RefreshLayerView();
 }

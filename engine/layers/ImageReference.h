@@ -45,7 +45,11 @@ public:
     // and this picture unchanged, when it is not 32 bits or the new picture cannot be made.
     std::unique_ptr<ImageReference> SplitColours();
 
-    // The "IMG" block of a project file. Read lets archive errors (a string or count cut off) pass.
+    // The "IMG" block of a project file. Reading lets archive errors (a string, count or bytes cut off)
+    // pass. ReadBlock tells a block whose picture did not decode, and hands over its bytes in undecoded,
+    // from bytes that are no block at all (the tag is another string).
+    enum class Block { Picture, NotABlock, Undecodable };
+    static Block ReadBlock(platform::ArchiveReader& archive, ImageReference& image, QByteArray& undecoded);
     static bool Read(platform::ArchiveReader& archive, ImageReference& image);
     bool Write(platform::ArchiveWriter& archive, Image& source);
 

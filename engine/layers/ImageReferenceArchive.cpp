@@ -14,22 +14,32 @@ constexpr int32_t ColourBits = 24;
 
 } // namespace
 
-bool ImageReference::Read(platform::ArchiveReader& archive, ImageReference& image)
+ImageReference::Block ImageReference::ReadBlock(platform::ArchiveReader& archive, ImageReference& image,
+                                                QByteArray& undecoded)
 {
     image.Clear();
+    undecoded.clear();
     if (archive.ReadString().compare(BlockTag, Qt::CaseInsensitive) != 0)
-        return false;
+        return Block::NotABlock;
     const uint32_t count = archive.ReadU32();
     if (count == 0)
-        return false;
+        return Block::Undecodable;
     // A block that claims more bytes than the file holds is a damaged file, not a bad picture: the read
-    // throws before anything is allocated, and the open procedure reports it.
+    // throws before anything is allocated, and the reader of the records reports it.
     // Decoded at once, so a project read from memory lends its bytes instead of copying them.
-    if (!image.TakePicture(DecodePicture(archive.ReadBytesInPlace(count)))) {
+    const QByteArray bytes = archive.ReadBytesInPlace(count);
+    if (!image.TakePicture(DecodePicture(bytes))) {
         image.Clear();
-        return false;
+        undecoded = QByteArray(bytes.constData(), bytes.size());  // a copy: the lent bytes do not last
+        return Block::Undecodable;
     }
-    return true;
+    return Block::Picture;
+}
+
+bool ImageReference::Read(platform::ArchiveReader& archive, ImageReference& image)
+{
+    QByteArray undecoded;
+    return ReadBlock(archive, image, undecoded) == Block::Picture;
 }
 
 // The picture travels as a PNG with 8-bit red, green, blue and alpha: the colour of source (the 24-bit

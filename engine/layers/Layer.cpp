@@ -5,6 +5,7 @@
 #include "platform/ArchiveWriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 Layer::Layer(int32_t flags, int32_t tag) : flags(flags), tag(tag) {}
 
@@ -64,23 +65,45 @@ QString Layer::GetText() const
 
 void Layer::ApplyColor() {}
 
+PointF Layer::FitReference() const
+{
+    if (name.compare(QLatin1String("Background"), Qt::CaseInsensitive) == 0)
+        return size;
+    if (g_document && g_document->scene)
+        return g_document->scene->size;
+    return {0.0f, 0.0f};
+}
+
+std::optional<float> Layer::FitScale(PointF contentSize) const
+{
+    const PointF reference = FitReference();
+    const PointF extent = GetCropExtent();
+    const float shownHeight = contentSize.y * extent.y;
+    const float shownWidth = contentSize.x * extent.x;
+    // A layer without a visible extent keeps its scale rather than taking an infinite one.
+    if (shownHeight == 0.0f || shownWidth == 0.0f)
+        return std::nullopt;
+    return 0.5f * std::min(reference.y / shownHeight, reference.x / shownWidth);
+}
+
 void Layer::FitToBackground()
 {
-    PointF reference{0.0f, 0.0f};
-    if (name.compare(QLatin1String("Background"), Qt::CaseInsensitive) == 0)
-        reference = size;
-    else if (g_document && g_document->scene)
-        reference = g_document->scene->size;
-
     if (flags & LayerFlagMove) {
-        const PointF extent = GetCropExtent();
-        const float shownHeight = size.y * extent.y;
-        const float shownWidth = size.x * extent.x;
-        // A layer without a visible extent keeps its scale rather than taking an infinite one.
-        if (shownHeight != 0.0f && shownWidth != 0.0f) {
-            const float k = 0.5f * std::min(reference.y / shownHeight, reference.x / shownWidth);
-            scale = {k, k};
-        }
+        if (const std::optional<float> k = FitScale(size))
+            scale = {*k, *k};
     }
+    const PointF reference = FitReference();
     position = {reference.x * 0.5f, reference.y * 0.5f};
+}
+
+void Layer::FollowStoredSize(PointF storedSize)
+{
+    if (!(flags & LayerFlagMove) || storedSize == size)
+        return;
+    const std::optional<float> stored = FitScale(storedSize);
+    const std::optional<float> now = FitScale(size);
+    if (!stored || !now || !(*stored > 0.0f) || !(*now > 0.0f) || !std::isfinite(*stored) || !std::isfinite(*now))
+        return;
+    const float ratio = *now / *stored;
+    scale = {scale.x * ratio, scale.y * ratio};
 }

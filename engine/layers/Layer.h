@@ -68,11 +68,20 @@ public:
     void AdvanceWizard();
     // Scales a movable layer to half the largest size that fits the background and centres it there.
     void FitToBackground();
+    // The scale FitToBackground gives a movable layer whose content has this size; none when the layer
+    // shows no extent.
+    std::optional<float> FitScale(PointF contentSize) const;
+    // For a layer read from a project file whose content had another size when it was stored (it was
+    // still on its way, or had failed, and the placeholder stood in for it): the scale changes as the
+    // fitting's would between the two sizes, so that the content shows as it would have, had it arrived
+    // at once, with the person's moves, turns and size steps kept.
+    void FollowStoredSize(PointF storedSize);
 
     // Reads one layer record into a new layer; null at the end of the list, with end saying how it ended:
-    // cleanly where the file ends before a record; CutShort where it ends inside a record's common part
-    // or right after a painted layer's common part (its picture block missing); Damaged where the common
-    // part holds a value no writer produces. Errors in the class part pass to the caller.
+    // cleanly where the file ends before a record; CutShort where it ends inside a record (a painted
+    // layer's picture block missing at the end of the file included); Damaged where the record holds a
+    // value no writer produces, or a painted layer's common part is followed by something other than its
+    // picture block. A record that ends the list is not taken in, whatever of it was read.
     static std::unique_ptr<Layer> CreateFromArchive(platform::ArchiveReader& archive, RecordListEnd& end);
 
     int32_t flags = 0;
@@ -88,8 +97,13 @@ public:
 protected:
     Layer(int32_t flags, int32_t tag);
 
-    // A layer read from a project file keeps its stored position when its content arrives later.
+    // The size a layer is fitted to: the scene's, or its own for the layer named "Background".
+    PointF FitReference() const;
+
+    // A layer read from a project file keeps its stored position when its content arrives later, and
+    // its scale follows the content's size from the stored one (FollowStoredSize).
     std::optional<PointF> m_storedPosition;
+    std::optional<PointF> m_storedSize;
 
     // This layer's content pixels to the selected layer's cropped content pixels (drawing behind the
     // selected layer); false without a selected layer or its inverse.

@@ -62,6 +62,7 @@ bool LayerImage::LoadFile(const QString& path)
 {
     m_working.reset();
     m_source.reset();
+    m_unreadPicture.reset();
     m_working = std::make_unique<ImageReference>();
     if (!m_working->Load(path, true)) {
         m_working.reset();
@@ -78,12 +79,23 @@ bool LayerImage::Load(platform::ArchiveReader& archive)
     }
     m_working.reset();
     m_source.reset();
+    m_unreadPicture.reset();
     m_working = std::make_unique<ImageReference>();
-    if (!ImageReference::Read(archive, *m_working)) {
+    QByteArray undecoded;
+    switch (ImageReference::ReadBlock(archive, *m_working, undecoded)) {
+    case ImageReference::Block::Picture:
+        return FinishLoad(true);
+    case ImageReference::Block::NotABlock:
+        // What follows the record's common part is not its picture (the block is missing, say): the
+        // record is damaged, and whatever follows cannot be told apart from it.
         m_working.reset();
-        return false;
+        throw platform::ArchiveError("a painted layer's picture block is missing", true);
+    case ImageReference::Block::Undecodable:
+        break;
     }
-    return FinishLoad(true);
+    m_working.reset();
+    m_unreadPicture = std::move(undecoded);
+    return false;
 }
 
 bool LayerImage::FinishLoad(bool fromArchive)
@@ -295,10 +307,13 @@ bool LayerImage::Store(platform::ArchiveWriter& archive)
     if (!(flags & LayerFlagPaint))
         return true;
     if (!m_working || !m_source) {
-        // A painted layer whose picture failed to load keeps its place in the file: an empty block,
-        // which reads back as a layer without a picture.
+        // A painted layer without its picture keeps its place in the file: the bytes of the block it was
+        // read from when they could not be decoded, so that nothing more is lost than was already, or an
+        // empty block. Either reads back as a layer without a picture.
+        const QByteArray bytes = m_unreadPicture.value_or(QByteArray());
         archive.WriteString(QStringLiteral("IMG"));
-        archive.WriteU32(0);
+        archive.WriteU32(static_cast<uint32_t>(bytes.size()));
+        archive.WriteBytes(bytes);
         return true;
     }
     if (!m_working->Write(archive, *m_source))

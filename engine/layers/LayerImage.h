@@ -3,7 +3,9 @@
 #include "engine/layers/Layer.h"
 #include "platform/ColourAdjustment.h"
 
+#include <QByteArray>
 #include <memory>
+#include <optional>
 
 class ImageReference;
 
@@ -40,6 +42,10 @@ public:
     // The crop rectangle in content pixels (inclusive).
     Rect CropPixels() const;
 
+    // Read from a project file whose picture block held a picture that could not be decoded (or none):
+    // the layer shows "Load Failed." and writes the block's bytes back as they were.
+    bool HasUnreadPicture() const { return m_unreadPicture.has_value(); }
+
 private:
     // The layer's colour adjustment as the device context takes it.
     platform::ColourAdjustment Adjustment() const;
@@ -49,4 +55,5 @@ private:
     std::unique_ptr<ImageReference> m_working;
     std::unique_ptr<ImageReference> m_source;
     std::unique_ptr<uint8_t[]> m_editBuffer;  // W x H bytes between BeginEdit and EndEdit
+    std::optional<QByteArray> m_unreadPicture;  // the stored picture's bytes, while they cannot be shown
 };

@@ -93,6 +93,9 @@ bool Layer::OnDownloadTask()
         if (g_document)
             g_document->PromoteSceneToLayer(this);
         position = m_storedPosition.value_or(centre);
+        if (m_storedSize && HasContent())
+            FollowStoredSize(*m_storedSize);
+        m_storedSize.reset();
         requestId = 0;
         pendingTask.release();  // the tick deletes the task when this returns false
         AdvanceWizard();

@@ -31,6 +31,13 @@ void ClampCropAxis(float& low, float& high)
     }
 }
 
+// A stored size of at least a pixel each way, with a finite centre.
+bool IsStoredSizeUsable(PointF size, PointF centre)
+{
+    return std::isfinite(size.x) && std::isfinite(size.y) && size.x >= 1.0f && size.y >= 1.0f &&
+           std::isfinite(centre.x) && std::isfinite(centre.y);
+}
+
 } // namespace
 
 void LayerInfo::Store(platform::ArchiveWriter& archive) const
@@ -124,15 +131,33 @@ std::unique_ptr<Layer> Layer::CreateFromArchive(platform::ArchiveReader& archive
     layer->blueGamma = info.blueGamma;
     layer->brightness = info.brightness;
     layer->contrast = info.contrast;
+    // Size and centre are the content's, set as it loads. A painted layer whose picture cannot be read
+    // keeps the stored ones: its frame and its "Load Failed." stand where the picture stood, and it is
+    // written back as it was read.
+    if (IsStoredSizeUsable(info.size, info.centre)) {
+        layer->size = info.size;
+        layer->centre = info.centre;
+    }
 
-    layer->Load(archive);  // errors in the class part pass to the caller
+    try {
+        layer->Load(archive);
+    } catch (const platform::ArchiveError& error) {
+        // Cut inside its own part (a picture or a text longer than the file), or that part is not what
+        // the record's kind writes: the list ends before this record too.
+        end = error.Malformed() ? RecordListEnd::Damaged : RecordListEnd::CutShort;
+        return nullptr;
+    }
     // A content that loaded at once has moved the position to its centre; one that is still on its way
     // must not move it either when it arrives.
     layer->position = info.position;
-    if (layer->pendingTask)
-        layer->m_storedPosition = info.position;
     layer->scale = info.scale;
     layer->angle = info.angle;
+    if (layer->pendingTask) {
+        layer->m_storedPosition = info.position;
+        layer->m_storedSize = info.size;
+    } else if (layer->HasContent()) {
+        layer->FollowStoredSize(info.size);
+    }
     return layer;
 }
 

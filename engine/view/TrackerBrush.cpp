@@ -77,10 +77,18 @@ bool TrackerBrush::SetCursor(PointF viewPoint)
     return true;
 }
 
+void TrackerBrush::OnBeginTrack(platform::DeviceContext& dc)
+{
+    strokeLength = 0.0f;
+    Tracker::OnBeginTrack(dc);
+}
+
 void TrackerBrush::OnErase(platform::DeviceContext&, PointF) {}
 
 void TrackerBrush::OnDraw(platform::DeviceContext&, PointF)
 {
+    const PointF v = current - last;
+    strokeLength += std::sqrt(v.x * v.x + v.y * v.y);
     ApplySegment();
 }
 
@@ -113,7 +121,7 @@ void TrackerBrush::CloseOutline()
         return;
     const PointF gap = anchor - last;
     const float distance = std::sqrt(gap.x * gap.x + gap.y * gap.y);
-    if (distance == 0.0f || distance > StampReach())
+    if (distance == 0.0f || distance > std::max(StampReach(), strokeLength * ClosingShare))
         return;
     current = anchor;
     ApplySegment();

@@ -20,10 +20,13 @@ public:
     ~TrackerBrush() override;
 
     bool SetCursor(PointF viewPoint) override;
+    // Starts a stroke (the base's begin) with no length yet.
+    void OnBeginTrack(platform::DeviceContext& dc) override;
     // Does nothing: a stroke is never taken back during the drag. The base's erase draws the step
     // again, which would stamp every segment twice.
     void OnErase(platform::DeviceContext& dc, PointF offset) override;
-    // Applies the segment from last to current; the arguments are not used.
+    // Applies the segment from last to current and adds its length to the stroke's; the arguments are
+    // not used.
     void OnDraw(platform::DeviceContext& dc, PointF offset) override;
     // Closes an outline stroke that ended near its start (CloseOutline), then ends the stroke.
     void OnEndTrack() override;
@@ -32,11 +35,14 @@ public:
     void ApplyStroke();
     // The segment from last to current on target, or on every paintable layer when there is none.
     void ApplySegment();
-    // At the outline step, a stroke whose last point lies within the stamp's reach of its first is
-    // closed by the segment from the one to the other, before the view journals the stroke: a hand never
-    // ends a stroke on the very pixel it began, and the sector between the two ends, out to the crop's
-    // border, would keep its pixels. A stroke that ends farther away is left open.
+    // At the outline step, a stroke whose last point lies near its first is closed by the segment from
+    // the one to the other, before the view journals the stroke: a hand never ends a stroke on the very
+    // pixel it began, and the sector between the two ends, out to the crop's border, would keep its
+    // pixels. Near is within the stamp's reach, or within ClosingShare of the stroke's length (a gap a
+    // person does not see on an outline drawn round a face). A stroke that ends farther away is left open.
     void CloseOutline();
+    // The largest gap, against the stroke's length, that an outline is closed across.
+    static constexpr float ClosingShare = 1.0f / 20.0f;
     // The brush's width on the screen (view units): stamps at two points this far apart touch.
     float StampReach() const;
     // Stamp pixels to the target's content pixels for a stamp centred on a view point; false when the
@@ -62,6 +68,7 @@ public:
     PointF stampSize;                 // the paint stamp's width and height; both stamps are placed by it
     float brushScale = DefaultBrushScale;
     Layer* target = nullptr;          // not owned; null: every paintable layer (Magic Erase)
+    float strokeLength = 0.0f;        // view units the pointer has travelled since the press
 
     static constexpr float DefaultBrushScale = 0.25f;
 };

@@ -133,7 +133,7 @@ TEST_F(CommandRulesTest, StepCommandsAppendOneRecordAPress)
         {RotateRight, 3, {1, 1}, {1, 1}, 546, JournalRotateSize},
         {RotateLeft, 1, {1, 1}, {1, 1}, 65536 - 182, JournalRotateSize},
         // The keys' test covers one press of Increase, Decrease and Flip on an unmirrored layer.
-        {IncreaseSize, 1, {-1, 1}, {-0.9f, 1.1f}, 0, JournalScaleSize},  // a mirrored layer
+        {IncreaseSize, 1, {-1, 1}, {-1.1f, 1.1f}, 0, JournalScaleSize},  // a mirrored layer grows too
         {DecreaseSize, 2, {2, 2}, {1.8f, 1.8f}, 0, JournalScaleSize},
         {Flip, 2, {2, 3}, {2, 3}, 0, JournalScaleSize},
     };

@@ -142,34 +142,6 @@ TEST_F(LayerFileTest, AFileCutInsideARecordKeepsTheLayersBeforeIt)
     EXPECT_FALSE(endedAtRecord);
 }
 
-TEST_F(LayerFileTest, AnErrorInTheClassPartReachesTheReader)
-{
-    LayerInfo info;
-    info.kind = LayerKindBubble;
-    // The bubble's text claims more characters than the file holds.
-    const QByteArray record = CommonPart(LayerFlagsBubble, 0, info).I32(0).I32(0).I32(0).I32(0).U8(0xFF).U16(0xFFFE).U8(90).Get();
-    EXPECT_THROW(LoadAll(record), platform::ArchiveError);
-    EXPECT_EQ(document.layers.GetCount(), 0);
-}
-
-// A picture block cut short is a damaged file, not a failed picture: the error reaches the reader, and
-// no layer from that record on is taken in.
-TEST_F(LayerFileTest, RegressionAnImgBlockCutShortReachesTheReader)
-{
-    LayerInfo info;
-    info.kind = LayerKindFace;
-    const QByteArray head = CommonPart(LayerFlagsFace, 0, info).Str(QStringLiteral("IMG")).Get();
-    for (const uint32_t count : {5u, 0x7FFFFFF0u}) {
-        document.layers.DeleteAll();
-        const QByteArray record = head + Bytes().U32(count).Append("\x89PNG").Get();
-        EXPECT_THROW(LoadAll(record), platform::ArchiveError) << count;
-        EXPECT_EQ(document.layers.GetCount(), 0) << count;
-    }
-    // Cut inside the tag or the count, too.
-    EXPECT_THROW(LoadAll(head.left(head.size() - 2)), platform::ArchiveError);
-    EXPECT_THROW(LoadAll(head + QByteArray(2, '\0')), platform::ArchiveError);
-}
-
 TEST_F(LayerFileTest, RegressionPaintedLayerWithoutPictureKeepsTheFileReadable)
 {
     LayerImage failed(QString(), LayerFlagsFace, 0);  // its picture never loaded

@@ -263,8 +263,9 @@ const char* const DamagedReason = "The file is damaged or is not a file of this 
 const char* const EndedEarly = "\"%1\" ends early. Only the part before that point was opened.";
 
 // What a damaged project on the command line does: the program either starts with what could be read
-// (a file that is not a project reads as an empty document, quietly; one that ends inside a record says
-// so) or says why it cannot open it and ends, as a file that cannot be opened ends start-up.
+// (a file that is not a project reads as an empty document, quietly; one that ends inside a record, a
+// layer's own part included, says so) or says why it cannot open it and ends, as a file that cannot be
+// opened ends start-up.
 // bytes null: no file at all; step when it starts; reason: the message's second line when it does not
 // start (empty: the system's), the one message it shows when it starts (empty: none; %1 the path);
 // scene: whether the scene was read; folder: the path names a folder.
@@ -295,8 +296,8 @@ TEST_F(ProgramFaultsTest, ADamagedProjectOnTheCommandLineIsToldAndLeavesNoBroken
          [](const QByteArray& b) { return b.left(36) + Bytes().U8(0xFF).U16(0xFFFE).U8(0xFF).U16(60000).U16('a').Get(); },
          true, StepFinish, EndedEarly},
         {"a layer cut inside its common part", WithACutLayerRecord, true, StepFinish, EndedEarly, true},
-        {"a bubble's text longer than the file", WithALyingBubbleText, false, 0, DamagedReason},
-        {"a picture block longer than the file", WithACutPicture, false, 0, DamagedReason},
+        {"a bubble's text longer than the file", WithALyingBubbleText, true, StepFinish, EndedEarly, true},
+        {"a picture block longer than the file", WithACutPicture, true, StepFinish, EndedEarly, true},
         {"a state the wizard does not have",
          [](const QByteArray& b) { return b.left(16) + Bytes().I32(99).Get() + b.mid(20); }, false, 0, DamagedReason},
     };
@@ -351,7 +352,8 @@ TEST_F(ProgramFaultsTest, ADamagedProjectOpenedWhileRunningLeavesANewProject)
 {
     const QString good = SavedProject("good.smg");
     const QString damaged = session.PathOf("damaged.smg");
-    WriteFile(damaged, WithALyingBubbleText(ReadFile(good)));
+    const QByteArray goodBytes = ReadFile(good);
+    WriteFile(damaged, goodBytes.left(16) + Bytes().I32(99).Get() + goodBytes.mid(20));  // a state that does not exist
     StartOn(good);
     ASSERT_TRUE(Frame().Splitters().IsRightColumnShown());
     Frame().activateWindow();

@@ -7,13 +7,17 @@
 
 #include "engine/document/Document.h"
 #include "engine/document/WizardState.h"
+#include "engine/layers/Layer.h"
 #include "engine/layers/LayerInfo.h"
 #include "engine/layers/LayerKind.h"
 #include "shell/LayerView.h"
 #include "shell/MainFrame.h"
 #include "shell/Tutor.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QtEndian>
+#include <QTest>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -41,8 +45,7 @@ QString Describe(WizardWalk& walk, QDialog& dialog)
 }
 
 // A finished project opened with File > Open Project over the composition it was saved from: the step's
-// tip comes once the open has finished (the layers there, the title the file's, any message given), and a
-// damaged file's message never stands over panel buttons enabled for an empty list.
+// tip comes once the open has finished (the layers there, the title the file's, any message given).
 TEST(OpenProjectTest, RegressionTheTipOfAnOpenedProjectWaitsUntilTheOpenHasFinished)
 {
     WizardWalk walk;
@@ -69,10 +72,11 @@ TEST(OpenProjectTest, RegressionTheTipOfAnOpenedProjectWaitsUntilTheOpenHasFinis
          {"\"" + walk.Path("early.smg") + "\" ends early. Only the part before that point was opened. | "
               "early.smg - Snapmingle " + all + "U-X",
           "tip 10 | early.smg - Snapmingle " + all + "U-X"}},
-        // A picture block cut short: told over an empty panel, and a new project with its own tips.
+        // A picture block cut short: the layers before it, told, then the tip.
         {"damaged", saved + CommonPart(LayerFlagsFace, 0, LayerInfo()).Str("IMG").U32(50).Append("\x89PNG").Get(),
-         {"Could not open \"" + walk.Path("damaged.smg") + "\". | Untitled - Snapmingle | rows 0 | ---",
-          "tip 1 | Untitled - Snapmingle | rows 0 | ---"}},
+         {"\"" + walk.Path("damaged.smg") + "\" ends early. Only the part before that point was opened. | "
+              "damaged.smg - Snapmingle " + all + "U-X",
+          "tip 10 | damaged.smg - Snapmingle " + all + "U-X"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +91,172 @@ TEST(OpenProjectTest, RegressionTheTipOfAnOpenedProjectWaitsUntilTheOpenHasFinis
         EXPECT_EQ(walk.PendingAnswers(), 0);
         EXPECT_EQ(shown, c.shown);
     }
+    walk.End();
+}
+
+// The layers panel's rows, back to front.
+QStringList Rows(WizardWalk& walk)
+{
+    QStringList rows;
+    const QTreeWidget& list = *walk.Frame().Layers()->List();
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        rows << list.topLevelItem(i)->text(0);
+    return rows;
+}
+
+// Where the last picture block of a project begins (its "IMG" tag) and ends (the end of its PNG).
+std::pair<qsizetype, qsizetype> LastPictureBlock(const QByteArray& project)
+{
+    const qsizetype at = project.lastIndexOf(QByteArray("\xFF\xFE\xFF\x03I\0M\0G\0", 10));
+    if (at < 0 || at + 14 > project.size())
+        return {-1, -1};
+    return {at, at + 14 + qFromLittleEndian<uint32_t>(project.constData() + at + 10)};
+}
+
+// Opens the project with File > Open Project and waits for every layer's content.
+bool OpenProject(WizardWalk& walk, const QString& path)
+{
+    walk.Answer([&](QDialog& dialog) { WizardWalk::TypeFileName(dialog, path); });
+    return walk.ChooseMenuItem("File", "Open Project...") && walk.PendingAnswers() == 0 &&
+           WizardWalk::Settle([] { return WizardWalk::AllLoaded(); });
+}
+
+// An accessory chosen while the content server was away ("Load Failed."), moved, turned and saved came back
+// from the project too big once its picture arrived: it kept the scale fitted to the placeholder. It now
+// takes the size a fresh one has, where it was moved, turned as it was; from the server or from the cache.
+TEST(OpenProjectTest, RegressionAnItemSavedWhileItHadFailedArrivesAtItsFittedSize)
+{
+    WizardWalk walk;
+    ASSERT_TRUE(walk.Start());
+    ASSERT_TRUE(walk.WalkTo(StepAccessories));
+    walk.Library().Stop();
+    ASSERT_TRUE(walk.AddAccessory(1));
+    Layer* failed = g_document->GetSelectedLayer();
+    ASSERT_NE(failed, nullptr);
+    ASSERT_TRUE(failed->LoadFailed());
+    ASSERT_TRUE(walk.MoveSelectedLayer({-60, 40}));
+    for (int press = 0; press < 3; ++press)
+        ASSERT_TRUE(walk.PressKey(Qt::Key_BracketRight, Qt::ControlModifier));
+    const PointF moved = failed->position;
+    const Angle turned = failed->angle;
+    ASSERT_NE(turned, 0);
+    const int32_t index = g_document->selectedIndex;
+    const QString path = walk.Path(QStringLiteral("failed.smg"));
+    walk.Answer([&](QDialog& dialog) { WizardWalk::TypeFileName(dialog, path); });
+    ASSERT_TRUE(walk.PressKey(Qt::Key_S, Qt::ControlModifier));
+    ASSERT_EQ(walk.PendingAnswers(), 0);
+    ASSERT_TRUE(walk.Library().Restart());
+
+    walk.messageReply = QMessageBox::No;  // the fresh accessory below is not saved
+    for (const char* from : {"the server", "the cache"}) {
+        SCOPED_TRACE(from);
+        ASSERT_TRUE(OpenProject(walk, path));
+        Layer* arrived = g_document->layers.GetAt(index);
+        ASSERT_NE(arrived, nullptr);
+        ASSERT_FALSE(arrived->LoadFailed());
+        EXPECT_EQ(arrived->position, moved);
+        EXPECT_EQ(arrived->angle, turned);
+        const PointF size = arrived->size;
+        const PointF scale = arrived->scale;
+        // A fresh one, fitted as it arrives at once from the cache.
+        ASSERT_TRUE(walk.AddAccessory(1));
+        const Layer& fresh = *g_document->GetSelectedLayer();
+        ASSERT_NE(&fresh, arrived);
+        EXPECT_EQ(fresh.size, size);
+        EXPECT_NEAR(scale.x, fresh.scale.x, fresh.scale.x * 1e-5f);
+        EXPECT_NEAR(scale.y, fresh.scale.y, fresh.scale.y * 1e-5f);
+    }
+    EXPECT_EQ(walk.told.size(), 1) << walk.told.join('\n').toStdString();  // the save question of the second open
+    walk.End();
+}
+
+// Saves the open project under another name with File > Save Project As.
+bool SaveProjectAs(WizardWalk& walk, const QString& path)
+{
+    walk.Answer([&](QDialog& dialog) { WizardWalk::TypeFileName(dialog, path); });
+    return walk.ChooseMenuItem("File", "Save Project As...") && walk.PendingAnswers() == 0 && QFileInfo::exists(path);
+}
+
+// The walk's own project, damaged as files are: the face's picture block taken out (the hat's record then
+// stands where it belongs), the file cut inside that block, its PNG's bytes spoiled. Each opens with the
+// layers before the damage and says where it is, or, for the spoiled picture, which layer's picture could
+// not be read; no layer is named with another record's bytes; Save As writes a file that reopens as the
+// same layers, the spoiled picture's bytes kept as they were; on the command line the program stays.
+TEST(OpenProjectTest, RegressionADamagedProjectKeepsWhatItHoldsAndNeverShowsOrSavesNonsense)
+{
+    WizardWalk walk;
+    ASSERT_TRUE(walk.Start());
+    ASSERT_TRUE(walk.WalkTo(StepAccessories));
+    ASSERT_TRUE(walk.AddAccessory(0));
+    ASSERT_TRUE(walk.WalkTo(StepBubble));
+    ASSERT_TRUE(walk.AddBubble(0));
+    ASSERT_TRUE(walk.WalkTo(StepFinish));
+    ASSERT_TRUE(walk.SaveProject(walk.Path(QStringLiteral("walk.smg"))));
+    const QByteArray saved = ReadFile(walk.Path(QStringLiteral("walk.smg")));
+    const QStringList names = Rows(walk);
+    int face = 0;
+    while (face < names.size() && g_document->layers.GetAt(face)->flags != LayerFlagsFace)
+        ++face;
+    ASSERT_EQ(face, names.size() - 3);  // then the hat and the bubble
+    const auto [block, end] = LastPictureBlock(saved);
+    ASSERT_GT(block, 0);
+    ASSERT_LT(end, saved.size());  // the hat and the bubble follow
+    QByteArray spoiled = saved;
+    for (qsizetype i = block + 14 + 33; i < end - 12; ++i)  // past the PNG's signature and header
+        spoiled[i] = static_cast<char>(spoiled[i] ^ 0x5A);
+
+    const QString damagedText = QStringLiteral("Snapmingle: \"%1\" is damaged from one point on. Only the part "
+                                               "before that point was opened.");
+    const QString earlyText = QStringLiteral("Snapmingle: \"%1\" ends early. Only the part before that point was "
+                                             "opened.");
+    const QString unreadText = QStringLiteral("Snapmingle: The picture of the layer \"%1\" could not be read. The "
+                                              "layer shows \"Load Failed.\", and saving the project keeps the "
+                                              "picture's stored data as it is.").arg(names[face]);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString told;   // %1 the path
+        int rows;       // the layers kept, from the back
+        bool reopened;  // told again when the saved copy is opened
+    } const cases[] = {
+        {"missing", saved.left(block) + saved.mid(end), damagedText, face, false},
+        {"cut", saved.left((block + end) / 2), earlyText, face, false},
+        {"spoiled", spoiled, unreadText, static_cast<int>(names.size()), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = walk.Path(QStringLiteral("%1.smg").arg(c.name));
+        WriteFile(path, c.bytes);
+        walk.told.clear();
+        ASSERT_TRUE(OpenProject(walk, path));
+        EXPECT_EQ(walk.told, QStringList{c.told.arg(path)});
+        EXPECT_EQ(Rows(walk), names.mid(0, c.rows));
+        EXPECT_EQ(g_document->step, StepFinish);
+        walk.GrabView(QStringLiteral("damaged-%1").arg(c.name));
+        if (c.rows > face) {
+            EXPECT_TRUE(g_document->layers.GetAt(face)->LoadFailed());
+            EXPECT_FALSE(g_document->layers.GetAt(face + 1)->LoadFailed());
+        }
+
+        const QString again = walk.Path(QStringLiteral("%1-again.smg").arg(c.name));
+        walk.told.clear();
+        ASSERT_TRUE(SaveProjectAs(walk, again));
+        EXPECT_TRUE(walk.told.isEmpty()) << walk.told.join('\n').toStdString();
+        if (c.reopened)
+            EXPECT_TRUE(ReadFile(again).contains(spoiled.mid(block, end - block)));
+        ASSERT_TRUE(OpenProject(walk, again));
+        EXPECT_EQ(walk.told, c.reopened ? QStringList{c.told.arg(again)} : QStringList());
+        EXPECT_EQ(Rows(walk), names.mid(0, c.rows));
+    }
+
+    // Given on the command line, the file cut inside the picture opens the same way, and the program stays.
+    walk.End();
+    walk.told.clear();
+    ASSERT_TRUE(walk.Start({walk.Path(QStringLiteral("cut.smg"))}));
+    ASSERT_TRUE(WizardWalk::Settle([] { return WizardWalk::AllLoaded(); }));
+    EXPECT_TRUE(walk.Frame().isVisible());
+    EXPECT_EQ(walk.told, QStringList{earlyText.arg(walk.Path(QStringLiteral("cut.smg")))});
+    EXPECT_EQ(Rows(walk), names.mid(0, face));
     walk.End();
 }
 

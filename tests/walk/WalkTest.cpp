@@ -13,6 +13,7 @@
 #include "engine/layers/Layer.h"
 #include "engine/view/DocumentView.h"
 #include "engine/view/InputBox.h"
+#include "engine/view/TrackerBrush.h"
 #include "library/browser/SceneTree.h"
 #include "library/share/ShareService.h"
 #include "shell/ExportDialog.h"
@@ -374,6 +375,24 @@ TEST_F(WalkTest, FromAnEmptyCacheToASavedSentAndReopenedProject)
     EXPECT_TRUE(messages[0].startsWith("Snapmingle: Delete the layer ")) << messages[0].toStdString();
 }
 
+// After an outline round a circle about the crop's centre (crop pixels): how many of the face's pixels
+// are kept beyond the stroke and how many are lost well inside it.
+std::pair<int, int> KeptOutsideAndLostInside(const Layer& face, const QRectF& crop, QPointF centre, double radius)
+{
+    const double brush = g_document->brushSize * 2.0 + 4.0;
+    int keptOutside = 0;
+    int lostInside = 0;
+    for (int y = static_cast<int>(crop.top()); y < static_cast<int>(crop.bottom()); ++y) {
+        for (int x = static_cast<int>(crop.left()); x < static_cast<int>(crop.right()); ++x) {
+            const double d = std::hypot(x - crop.left() - centre.x(), y - crop.top() - centre.y());
+            const int alpha = qAlpha(Working(face).pixel(x, y));
+            keptOutside += d > radius + brush && alpha != 0;
+            lostInside += d < radius - brush && alpha != 255;
+        }
+    }
+    return {keptOutside, lostInside};
+}
+
 // An outline closed on its starting point keeps the inside whole and cuts everything outside it.
 TEST_F(WalkTest, AClosedOutlineKeepsTheInsideAndCutsEverythingOutsideWithoutASeam)
 {
@@ -397,19 +416,63 @@ TEST_F(WalkTest, AClosedOutlineKeepsTheInsideAndCutsEverythingOutsideWithoutASea
     walk.GrabView("outline-closed");
 
     // Well inside the stroke the face is whole; beyond it, out to the crop's border, nothing is left.
-    const double brush = g_document->brushSize * 2.0 + 4.0;
-    int keptOutside = 0;
-    int lostInside = 0;
-    for (int y = static_cast<int>(crop.top()); y < static_cast<int>(crop.bottom()); ++y) {
-        for (int x = static_cast<int>(crop.left()); x < static_cast<int>(crop.right()); ++x) {
-            const double d = std::hypot(x - crop.left() - centre.x(), y - crop.top() - centre.y());
-            const int alpha = qAlpha(Working(face).pixel(x, y));
-            keptOutside += d > radius + brush && alpha != 0;
-            lostInside += d < radius - brush && alpha != 255;
-        }
-    }
+    const auto [keptOutside, lostInside] = KeptOutsideAndLostInside(face, crop, centre, radius);
     EXPECT_EQ(keptOutside, 0);
     EXPECT_EQ(lostInside, 0);
+}
+
+// An outline drawn round the face's crop, ending short of its start by a share of its length, undone.
+// Answers how many pixels stay well outside the circle and how many are lost well inside it.
+std::pair<int, int> OutlineEndingShort(WizardWalk& walk, double share)
+{
+    const Layer& face = *LayerAt(1);
+    const QImage before = Working(face).copy();
+    const QRectF crop(QPointF(face.cropTopLeft.x * face.size.x, face.cropTopLeft.y * face.size.y),
+                      QPointF(face.cropBottomRight.x * face.size.x, face.cropBottomRight.y * face.size.y));
+    const QPointF centre(crop.width() / 2, crop.height() / 2);
+    const double radius = std::min(crop.width(), crop.height()) * 0.4;
+    const double turn = 2 * std::numbers::pi * (1.0 - share);
+    const auto onCircle = [&](double angle) { return centre + QPointF(radius * std::cos(angle), radius * std::sin(angle)); };
+    std::vector<QPointF> through;
+    for (int i = 1; i <= 64; ++i)
+        through.push_back(onCircle(turn * i / 64));
+    EXPECT_TRUE(walk.DragInView(onCircle(0), through));
+    walk.GrabView(QStringLiteral("outline-short-%1").arg(share));
+
+    const std::pair<int, int> result = KeptOutsideAndLostInside(face, crop, centre, radius);
+    EXPECT_TRUE(walk.PressKey(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_EQ(Working(face), before);
+    return result;
+}
+
+// An outline that ends short of its start by more than the brush's width, but by little against its
+// length, kept a wedge of the face out to the crop's border; it is closed now. One that ends far from its
+// start is left open, its wedge kept.
+TEST_F(WalkTest, RegressionAnOutlineEndingALittleShortLeavesNoWedge)
+{
+    ASSERT_TRUE(walk.Start());
+    ASSERT_TRUE(walk.WalkTo(StepOutlineFace));
+    const Layer& face = *LayerAt(1);
+    // The circle's length and the brush's reach in view pixels: the gaps below lie beyond the reach.
+    const double zoom = QLineF(walk.ViewPoint({0, 0}), walk.ViewPoint({1000, 0})).length() / 1000;
+    const double length = 2 * std::numbers::pi * 0.4 * zoom *
+                          std::min((face.cropBottomRight.x - face.cropTopLeft.x) * face.size.x,
+                                   (face.cropBottomRight.y - face.cropTopLeft.y) * face.size.y);
+    ASSERT_GT(0.025 * length, walk.Frame().View()->brushTracker->StampReach() + 2);
+
+    struct Case {
+        double share;  // of the circle's length
+        bool closed;
+    } const cases[] = {{0.025, true}, {0.035, true}, {0.045, true}, {0.15, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.share * length << " view pixels short");
+        const auto [keptOutside, lostInside] = OutlineEndingShort(walk, c.share);
+        if (c.closed)
+            EXPECT_EQ(keptOutside, 0);
+        else
+            EXPECT_GT(keptOutside, 2000);
+        EXPECT_EQ(lostInside, 0);
+    }
 }
 
 // The other ways through the content: a scene replaced (undone and redone), the face dialog cancelled, a

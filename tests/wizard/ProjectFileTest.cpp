@@ -268,6 +268,9 @@ TEST_F(ProjectFileTest, RegressionACutOrDamagedRecordKeepsTheLayersBeforeItAndSa
     const Case cases[] = {
         {"picture block missing", CommonPart(LayerFlagsFace, 0, face), EndsEarly("p.smg")},
         {"malformed string length", malformed, {damaged.arg(PathOf("p.smg"))}},
+        // The next record's bytes stand where the picture block belongs: they are never read as a layer.
+        {"picture block missing before another record", CommonPart(LayerFlagsFace, 0, face) + accessory,
+         {damaged.arg(PathOf("p.smg"))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,36 +308,36 @@ TEST_F(ProjectFileTest, RegressionADocumentWithoutASceneIsNotSaved)
     EXPECT_THROW(document.Serialize(archive), platform::ArchiveError);
 }
 
-// An archive error inside a layer's own part (a picture block's tag, count or bytes, a bubble's text) ends the
-// open: the failure is reported and a new project takes the place of the emptied document.
-TEST_F(ProjectFileTest, RegressionACutLayerPartEndsTheOpenWithANewProject)
+// A file cut inside a layer's own part (a picture block's tag, count or bytes, a bubble's text) emptied the
+// document and left a new project: every layer before the cut was lost. It keeps them now, as a cut inside
+// a record's common part does, and says so.
+TEST_F(ProjectFileTest, RegressionACutLayerPartKeepsTheLayersBeforeIt)
 {
     LayerInfo bubble;
     bubble.kind = LayerKindBubble;
     bubble.number = 3;
-    const QByteArray scene = CommonPart(LayerFlagsBackground, 0, LayerInfo());
+    LayerInfo hat;
+    hat.kind = LayerKindAccessory;
+    hat.number = 1;
+    const QByteArray scene = CommonPart(LayerFlagsBackground, 0, LayerInfo()) + CommonPart(LayerFlagsAccessory, 0, hat);
     const QByteArray cuts[] = {
         Head(0, 12).Append(scene).Append(CommonPart(LayerFlagsFace, 0, LayerInfo())).Append(QByteArray("\xFF\xFE\xFF\x03I\0", 6)),
         Head(0, 12).Append(scene).Append(CommonPart(LayerFlagsFace, 0, LayerInfo())).Str("IMG").U16(9),
         Head(0, 12).Append(scene).Append(CommonPart(LayerFlagsBubble, 0, bubble)).I32(0).I32(0).I32(9).I32(9)
             .Append(QByteArray("\xFF\xFE\xFF\x05H\0i\0", 8)),
-        // A picture block cut short once opened quietly without it and every layer after it.
         Head(0, 12).Append(scene).Append(CommonPart(LayerFlagsFace, 0, LayerInfo())).Str("IMG").U32(50).Append("\x89PNG"),
     };
     for (const QByteArray& bytes : cuts) {
         prompts.shown.clear();
         document.SetTitle("Mine");
-        EXPECT_FALSE(Open(bytes, "cut.smg"));
-        EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("Could not open \"%1\".\nThe file is damaged or is not a "
-                                                            "file of this program.").arg(PathOf("cut.smg"))});
-        EXPECT_EQ(document.step, StepStart);
+        EXPECT_TRUE(Open(bytes, "cut.smg"));
+        EXPECT_EQ(prompts.shown, EndsEarly("cut.smg"));
+        EXPECT_EQ(document.step, StepAccessories);
         ASSERT_TRUE(document.scene);
-        EXPECT_TRUE(document.scene->path.endsWith("welcome.bki"));
-        EXPECT_TRUE(document.layers.IsEmpty());
-        EXPECT_TRUE(document.GetPathName().isEmpty());
-        EXPECT_EQ(document.GetShownTitle(), QStringLiteral("Untitled"));
+        ASSERT_EQ(document.layers.GetCount(), 1);
+        EXPECT_EQ(document.layers.GetAt(0)->number, 1);
+        EXPECT_EQ(document.GetPathName(), PathOf("cut.smg"));
         EXPECT_FALSE(document.IsModified());
-        EXPECT_TRUE(recent.Entries().isEmpty());
     }
 }
 
