@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -136,55 +137,55 @@ bool UseCoding(z_stream& stream, bool runs)
     return runs || deflateTune(&stream, GoodLength, MaxLazy, NiceLength, MaxChain) == Z_OK;
 }
 
-// The bytes the sample's rows take as a deflate stream coded as the stream is set, counted and not kept;
-// the stream is reset after (which also undoes deflateTune). SIZE_MAX when deflate fails.
-size_t TrialBytes(Strip& strip)
+// The bytes the sample's rows take as a deflate stream coded one way, counted and not kept; the stream is
+// reset after (which also undoes deflateTune). SIZE_MAX when deflate fails. Output goes to the scratch
+// buffer from the start: a zlib that flushes a block when the coding changes writes it there too.
+size_t TrialBytes(Strip& strip, bool runs)
 {
     z_stream& stream = strip.stream;
+    stream.next_out = strip.trialOut.data();
+    stream.avail_out = static_cast<uInt>(strip.trialOut.size());
+    int result = UseCoding(stream, runs) ? Z_OK : Z_STREAM_ERROR;
     stream.next_in = strip.sample.data();
     stream.avail_in = static_cast<uInt>(strip.sample.size());
-    int result = Z_OK;
     while (result == Z_OK) {
+        result = deflate(&stream, Z_FINISH);
         stream.next_out = strip.trialOut.data();
         stream.avail_out = static_cast<uInt>(strip.trialOut.size());
-        result = deflate(&stream, Z_FINISH);
     }
     const size_t bytes = result == Z_STREAM_END ? static_cast<size_t>(stream.total_out) : SIZE_MAX;
     return deflateReset(&stream) == Z_OK ? bytes : SIZE_MAX;
 }
 
 // Whether the strip is to be coded as runs: the sample coded both ways, runs kept unless they come out
-// more than 1/RunsMargin bigger. False, with the stream unusable, when a trial fails.
-bool ChooseRuns(const PngRowSource& source, size_t rowBytes, Strip& strip, bool& runs)
+// more than 1/RunsMargin bigger. Nothing when both trials fail.
+std::optional<bool> ChooseRuns(const PngRowSource& source, size_t rowBytes, Strip& strip)
 {
     uint8_t* sampled = strip.sample.data();
     FilterRows(source, rowBytes, strip, strip.sampleFirstRow, strip.sampleRows, [&](const uint8_t* filtered) {
         sampled = std::copy(filtered, filtered + rowBytes + 1, sampled);
         return true;
     });
-    if (!UseCoding(strip.stream, false))
-        return false;
-    const size_t withMatches = TrialBytes(strip);
-    if (!UseCoding(strip.stream, true))
-        return false;
-    const size_t withRuns = TrialBytes(strip);
+    const size_t withMatches = TrialBytes(strip, false);
+    const size_t withRuns = TrialBytes(strip, true);
     if (withMatches == SIZE_MAX && withRuns == SIZE_MAX)
-        return false;
-    runs = withRuns <= withMatches || withRuns - withMatches <= withMatches / RunsMargin;
-    return UseCoding(strip.stream, runs);
+        return std::nullopt;
+    return withRuns <= withMatches || withRuns - withMatches <= withMatches / RunsMargin;
 }
 
 void CompressStrip(const PngRowSource& source, int width, Strip& strip)
 {
     const size_t rowBytes = static_cast<size_t>(width) * BytesPerPixel;
-    bool runs = true;
-    if (!ChooseRuns(source, rowBytes, strip, runs))
+    const std::optional<bool> runs = ChooseRuns(source, rowBytes, strip);
+    if (!runs)
         return;
     z_stream& stream = strip.stream;
     const size_t head = strip.first ? ZlibHead.size() : 0;
     std::copy(ZlibHead.begin(), ZlibHead.begin() + static_cast<ptrdiff_t>(head), strip.out.begin());
     stream.next_out = strip.out.data() + head;
     stream.avail_out = static_cast<uInt>(strip.out.size() - head - AdlerBytes);  // room kept for the end
+    if (!UseCoding(stream, *runs))
+        return;
     const bool coded = FilterRows(source, rowBytes, strip, strip.firstRow, strip.rows, [&](const uint8_t* filtered) {
         strip.adler = adler32(strip.adler, filtered, static_cast<uInt>(rowBytes + 1));
         stream.next_in = const_cast<Bytef*>(filtered);
