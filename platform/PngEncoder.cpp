@@ -1,5 +1,6 @@
 #include "platform/PngEncoder.h"
 #include "platform/PngEncoderWorkers.h"
+#include "platform/PngRowFilter.h"
 #include "platform/PngStrips.h"
 
 #include <zlib.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -20,23 +22,25 @@ namespace {
 constexpr std::array<uint8_t, 8> Signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t BitDepth = 8;
 constexpr uint8_t ColourTypeRgba = 6;
-constexpr size_t BytesPerPixel = 4;
-// PNG's row filters, by their type byte.
-enum Filter : uint8_t { FilterNone, FilterSub, FilterUp, FilterAverage, FilterPaeth, FilterCount };
-// zlib's level 6 with the strategy for filtered data (short matches, which cost more than they save on
-// noise, are left as literals), and a search cut short at 32 candidates but allowed to run to the longest
-// match (which smooth pictures need); a strip that looks like a photograph is coded byte by byte alone
-// (Huffman only), as small and far faster. Files come within a tenth of libpng's at its default settings.
-// The choice depends on the pixels alone, so a picture gives the same bytes anywhere.
+constexpr size_t BytesPerPixel = PngBytesPerPixel;
+// Each strip is coded one of two ways, whichever its own rows show to pay: runs only (zlib's Z_RLE:
+// repeats of the byte before, which is what filtered photographs and masks hold, coded at about the
+// speed of Huffman coding alone), or matches (level 6 with a search cut short at 48 candidates, but
+// allowed to run to the longest match: smooth pictures and grey ones, whose filtered pixels repeat
+// four bytes at a time, need them). Runs are kept unless a sample of the strip's rows coded both ways
+// comes out more than 1/RunsMargin bigger with them. The choice depends on the pixels alone, so a picture
+// gives the same bytes anywhere.
 constexpr int CompressionLevel = 6;
-constexpr int CompressionStrategy = Z_FILTERED;
 constexpr int GoodLength = 8;
 constexpr int MaxLazy = 32;
 constexpr int NiceLength = 258;
-constexpr int MaxChain = 32;
-constexpr int SampleStep = 16;
-// Smooth pictures leave 0.2 to 0.4 per byte, photographs 1.2 and up (a camera's noise 1.5 to 2.5).
-constexpr uint64_t PhotoResidual = 1;
+constexpr int MaxChain = 48;
+constexpr size_t RunsMargin = 32;
+// The sample: the whole rows of some 32 KiB (a deflate window) from the middle of the strip, at least one
+// row, at most the strip.
+constexpr size_t SampleBytes = 32 * 1024;
+// Where a trial coding's output goes to be counted.
+constexpr size_t TrialOutBytes = 16 * 1024;
 // A zlib stream's head for deflate with a 32 KiB window at the default level (its check bits included).
 constexpr std::array<uint8_t, 2> ZlibHead{0x78, 0x9C};
 constexpr int RawDeflateWindowBits = -15;
@@ -80,142 +84,118 @@ void AppendChunk(QByteArray& out, const char* type, const uint8_t* data, size_t 
     AppendChunk(out, type, data, size, Crc(crc32(0L, reinterpret_cast<const Bytef*>(type), 4), data, size));
 }
 
-// The predictor of PNG's Paeth filter, without branches: of left, above and upper left, the one nearest
-// to left + above - upper left, ties to left, then above.
-inline int Paeth(int a, int b, int c)
-{
-    const int pa = std::abs(b - c);
-    const int pb = std::abs(a - c);
-    const int pc = std::abs(a + b - 2 * c);
-    const int bc = pb <= pc ? b : c;
-    return pa <= pb && pa <= pc ? a : bc;
-}
-
-inline uint32_t SignedSize(uint8_t filtered)
-{
-    return static_cast<uint32_t>(std::abs(static_cast<int>(static_cast<int8_t>(filtered))));
-}
-
-// The row filtered each way into candidates[type] (its type byte, then the row), and the type whose
-// bytes, taken as signed, sum to the least: libpng's heuristic, which compresses well at little cost.
-// That least sum goes to *leastSum when asked for. One plain loop per filter, which the compiler can
-// vectorise.
-uint8_t FilterRow(const uint8_t* row, const uint8_t* above, size_t rowBytes, uint8_t* const* candidates,
-                  uint64_t* leastSum = nullptr)
-{
-    // At most 128 a byte: a row of up to 2^25 bytes fits (a longer one may pick a poorer filter, never a
-    // wrong file).
-    std::array<uint32_t, FilterCount> sums{};
-    for (uint8_t type = FilterNone; type < FilterCount; ++type)
-        candidates[type][0] = type;
-    uint8_t* none = candidates[FilterNone] + 1;
-    uint8_t* sub = candidates[FilterSub] + 1;
-    uint8_t* up = candidates[FilterUp] + 1;
-    uint8_t* average = candidates[FilterAverage] + 1;
-    uint8_t* paeth = candidates[FilterPaeth] + 1;
-    const size_t first = std::min(rowBytes, BytesPerPixel);  // the first pixel has nothing to its left
-    for (size_t i = 0; i < rowBytes; ++i) {
-        none[i] = row[i];
-        sums[FilterNone] += SignedSize(none[i]);
-    }
-    for (size_t i = 0; i < rowBytes; ++i) {
-        up[i] = static_cast<uint8_t>(row[i] - above[i]);
-        sums[FilterUp] += SignedSize(up[i]);
-    }
-    for (size_t i = 0; i < first; ++i) {
-        sub[i] = row[i];
-        average[i] = static_cast<uint8_t>(row[i] - (above[i] >> 1));
-        paeth[i] = static_cast<uint8_t>(row[i] - above[i]);
-    }
-    for (size_t i = first; i < rowBytes; ++i)
-        sub[i] = static_cast<uint8_t>(row[i] - row[i - BytesPerPixel]);
-    for (size_t i = first; i < rowBytes; ++i)
-        average[i] = static_cast<uint8_t>(row[i] - ((row[i - BytesPerPixel] + above[i]) >> 1));
-    for (size_t i = first; i < rowBytes; ++i)
-        paeth[i] = static_cast<uint8_t>(row[i] - Paeth(row[i - BytesPerPixel], above[i], above[i - BytesPerPixel]));
-    for (size_t i = 0; i < rowBytes; ++i) {
-        sums[FilterSub] += SignedSize(sub[i]);
-        sums[FilterAverage] += SignedSize(average[i]);
-        sums[FilterPaeth] += SignedSize(paeth[i]);
-    }
-    const auto least = std::min_element(sums.begin(), sums.end());
-    if (leastSum)
-        *leastSum = *least;
-    return static_cast<uint8_t>(least - sums.begin());
-}
-
 // A band of rows filtered and compressed on its own: everything it needs is made before its worker starts.
 struct Strip {
     int firstRow = 0;
     int rows = 0;
     bool first = false;
     bool last = false;
+    int sampleFirstRow = 0;  // the rows whose coding both ways chooses the strip's
+    int sampleRows = 0;
     z_stream stream{};
     bool streamReady = false;
-    std::vector<uint8_t> rowBuffers;  // the row above, this row, and this row filtered each way
-    std::vector<uint8_t> out;         // the IDAT chunk's data: for the first strip the zlib head first
+    // The row above and this row, each after BytesPerPixel zero bytes (their first pixel's left
+    // neighbours), then this row filtered each way.
+    std::vector<uint8_t> rowBuffers;
+    std::vector<uint8_t> sample;    // the sample's rows filtered
+    std::vector<uint8_t> trialOut;  // where a trial coding's output is counted
+    std::vector<uint8_t> out;       // the IDAT chunk's data: for the first strip the zlib head first
     size_t outBytes = 0;
     uLong adler = 1;
     uLong crc = 0;  // of "IDAT" and out
     bool ok = false;
 };
 
-// Whether the strip's rows, filtered, leave residuals of a photograph's noise (on average PhotoResidual
-// or more per byte, by every SampleStep-th row): matches shorten such data so little that coding its bytes
-// alone makes files as small in a fraction of the time.
-bool LooksLikeAPhoto(const PngRowSource& source, size_t rowBytes, const Strip& strip, uint8_t* above,
-                     uint8_t* current, uint8_t* const* candidates)
+// Rows first to first + count - 1 filtered one after the other, each handed to take (its type byte, then
+// its bytes), which returns false to stop; false then.
+template <typename Take>
+bool FilterRows(const PngRowSource& source, size_t rowBytes, Strip& strip, int first, int count, Take take)
 {
-    uint64_t residuals = 0;
-    uint64_t bytes = 0;
-    for (int y = strip.firstRow; y < strip.firstRow + strip.rows; y += SampleStep) {
-        if (y > 0)
-            source(y - 1, above);
-        else
-            std::memset(above, 0, rowBytes);
+    uint8_t* above = strip.rowBuffers.data() + BytesPerPixel;
+    uint8_t* current = above + rowBytes + BytesPerPixel;
+    uint8_t* candidates[PngFilterCount];
+    for (size_t type = 0; type < PngFilterCount; ++type)
+        candidates[type] = current + rowBytes + type * (rowBytes + 1);
+    if (first > 0)
+        source(first - 1, above);
+    else
+        std::memset(above, 0, rowBytes);
+    for (int y = first; y < first + count; ++y) {
         source(y, current);
-        uint64_t sum = 0;
-        FilterRow(current, above, rowBytes, candidates, &sum);
-        residuals += sum;
-        bytes += rowBytes;
+        if (!take(candidates[FilterPngRow(current, above, rowBytes, candidates)]))
+            return false;
+        std::swap(above, current);
     }
-    return residuals >= PhotoResidual * bytes;
+    return true;
+}
+
+// Sets the stream, fresh or reset, to code runs only or to search for matches.
+bool UseCoding(z_stream& stream, bool runs)
+{
+    if (deflateParams(&stream, CompressionLevel, runs ? Z_RLE : Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    return runs || deflateTune(&stream, GoodLength, MaxLazy, NiceLength, MaxChain) == Z_OK;
+}
+
+// The bytes the sample's rows take as a deflate stream coded one way, counted and not kept; the stream is
+// reset after (which also undoes deflateTune). SIZE_MAX when deflate fails. Output goes to the scratch
+// buffer from the start: a zlib that flushes a block when the coding changes writes it there too.
+size_t TrialBytes(Strip& strip, bool runs)
+{
+    z_stream& stream = strip.stream;
+    stream.next_out = strip.trialOut.data();
+    stream.avail_out = static_cast<uInt>(strip.trialOut.size());
+    int result = UseCoding(stream, runs) ? Z_OK : Z_STREAM_ERROR;
+    stream.next_in = strip.sample.data();
+    stream.avail_in = static_cast<uInt>(strip.sample.size());
+    while (result == Z_OK) {
+        result = deflate(&stream, Z_FINISH);
+        stream.next_out = strip.trialOut.data();
+        stream.avail_out = static_cast<uInt>(strip.trialOut.size());
+    }
+    const size_t bytes = result == Z_STREAM_END ? static_cast<size_t>(stream.total_out) : SIZE_MAX;
+    return deflateReset(&stream) == Z_OK ? bytes : SIZE_MAX;
+}
+
+// Whether the strip is to be coded as runs: the sample coded both ways, runs kept unless they come out
+// more than 1/RunsMargin bigger. Nothing when both trials fail.
+std::optional<bool> ChooseRuns(const PngRowSource& source, size_t rowBytes, Strip& strip)
+{
+    uint8_t* sampled = strip.sample.data();
+    FilterRows(source, rowBytes, strip, strip.sampleFirstRow, strip.sampleRows, [&](const uint8_t* filtered) {
+        sampled = std::copy(filtered, filtered + rowBytes + 1, sampled);
+        return true;
+    });
+    const size_t withMatches = TrialBytes(strip, false);
+    const size_t withRuns = TrialBytes(strip, true);
+    if (withMatches == SIZE_MAX && withRuns == SIZE_MAX)
+        return std::nullopt;
+    return withRuns <= withMatches || withRuns - withMatches <= withMatches / RunsMargin;
 }
 
 void CompressStrip(const PngRowSource& source, int width, Strip& strip)
 {
     const size_t rowBytes = static_cast<size_t>(width) * BytesPerPixel;
-    uint8_t* above = strip.rowBuffers.data();
-    uint8_t* current = above + rowBytes;
-    uint8_t* candidates[FilterCount];
-    for (size_t type = 0; type < FilterCount; ++type)
-        candidates[type] = current + rowBytes + type * (rowBytes + 1);
-    if (LooksLikeAPhoto(source, rowBytes, strip, above, current, candidates) &&
-        deflateParams(&strip.stream, CompressionLevel, Z_HUFFMAN_ONLY) != Z_OK)
+    const std::optional<bool> runs = ChooseRuns(source, rowBytes, strip);
+    if (!runs)
         return;
-    if (strip.firstRow > 0)
-        source(strip.firstRow - 1, above);
-    else
-        std::memset(above, 0, rowBytes);
     z_stream& stream = strip.stream;
     const size_t head = strip.first ? ZlibHead.size() : 0;
     std::copy(ZlibHead.begin(), ZlibHead.begin() + static_cast<ptrdiff_t>(head), strip.out.begin());
     stream.next_out = strip.out.data() + head;
     stream.avail_out = static_cast<uInt>(strip.out.size() - head - AdlerBytes);  // room kept for the end
-    for (int y = strip.firstRow; y < strip.firstRow + strip.rows; ++y) {
-        source(y, current);
-        const uint8_t* filtered = candidates[FilterRow(current, above, rowBytes, candidates)];
+    if (!UseCoding(stream, *runs))
+        return;
+    const bool coded = FilterRows(source, rowBytes, strip, strip.firstRow, strip.rows, [&](const uint8_t* filtered) {
         strip.adler = adler32(strip.adler, filtered, static_cast<uInt>(rowBytes + 1));
         stream.next_in = const_cast<Bytef*>(filtered);
         stream.avail_in = static_cast<uInt>(rowBytes + 1);
-        if (deflate(&stream, Z_NO_FLUSH) != Z_OK || stream.avail_in != 0)
-            return;
-        std::swap(above, current);
-    }
+        return deflate(&stream, Z_NO_FLUSH) == Z_OK && stream.avail_in == 0;
+    });
     // The last strip ends the stream; the others end on a byte boundary with the stream still open. A
     // sync flush has finished only when it leaves output space unused.
-    if (strip.last ? deflate(&stream, Z_FINISH) != Z_STREAM_END
-                   : deflate(&stream, Z_SYNC_FLUSH) != Z_OK || stream.avail_out == 0)
+    if (!coded || (strip.last ? deflate(&stream, Z_FINISH) != Z_STREAM_END
+                              : deflate(&stream, Z_SYNC_FLUSH) != Z_OK || stream.avail_out == 0))
         return;
     strip.outBytes = static_cast<size_t>(stream.next_out - strip.out.data());
     strip.crc = Crc(crc32(0L, reinterpret_cast<const Bytef*>("IDAT"), 4), strip.out.data(), strip.outBytes);
@@ -268,12 +248,16 @@ QByteArray EncodePng(int width, int height, const PngRowSource& source)
         strip.rows = static_cast<int>(PngStripFirstRow(static_cast<size_t>(height), strips, i + 1)) - strip.firstRow;
         strip.first = i == 0;
         strip.last = i + 1 == strips;
-        strip.rowBuffers.resize(rowBytes * 2 + filteredRowBytes * FilterCount);
+        const size_t sampleRows =
+            std::clamp<size_t>(SampleBytes / filteredRowBytes, 1, static_cast<size_t>(strip.rows));
+        strip.sampleRows = static_cast<int>(sampleRows);
+        strip.sampleFirstRow = strip.firstRow + (strip.rows - strip.sampleRows) / 2;
+        strip.rowBuffers.resize((BytesPerPixel + rowBytes) * 2 + filteredRowBytes * PngFilterCount);
+        strip.sample.resize(sampleRows * filteredRowBytes);
+        strip.trialOut.resize(TrialOutBytes);
         strip.streamReady = deflateInit2(&strip.stream, CompressionLevel, Z_DEFLATED, RawDeflateWindowBits,
-                                         DefaultMemLevel, CompressionStrategy) == Z_OK;
+                                         DefaultMemLevel, Z_RLE) == Z_OK;
         ready = ready && strip.streamReady;
-        if (strip.streamReady)
-            deflateTune(&strip.stream, GoodLength, MaxLazy, NiceLength, MaxChain);
         if (strip.streamReady) {
             strip.out.resize(ZlibHead.size() + deflateBound(&strip.stream, filteredRowBytes * strip.rows) +
                              SyncFlushBytes + AdlerBytes);

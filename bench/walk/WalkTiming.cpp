@@ -1,6 +1,7 @@
 // The wizard walked as a person walks it, in the real program (tests/walk's driver), timing each step:
 // start-up with an empty and with a full cache, each content choice with a cold and a warm cache, the
-// dialogs, each save and the send, and the project opened again; then the process's peak memory.
+// dialogs, each save and the send, and the project opened again; then the process's peak memory. Each
+// step's process CPU time (every thread's) is printed beside its wall time.
 //
 //   smg_walk_timing [runs]     (default 5; QT_QPA_PLATFORM=offscreen is set here)
 //
@@ -38,14 +39,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Step name -> one time per run, in milliseconds; names keep the order they were first timed in.
+// The process's CPU time so far (user and system, every thread's), in milliseconds.
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec)) /
+           1e3;
+}
+
+// Step name -> one wall time and one CPU time per run, in milliseconds; names keep the order they were
+// first timed in.
 class Timings {
 public:
-    // Runs the step and keeps its time; false (and a line on stderr) when it did not get there.
+    // Runs the step and keeps its times; false (and a line on stderr) when it did not get there.
     bool Time(const std::string& name, const std::function<bool()>& step)
     {
         const Clock::time_point start = Clock::now();
+        const double cpuStart = ProcessCpuMs();
         const bool ok = step();
+        const double cpu = ProcessCpuMs() - cpuStart;
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (!ok) {
             std::fprintf(stderr, "step failed: %s\n", name.c_str());
@@ -54,23 +68,28 @@ public:
         if (!m_times.count(name))
             m_order.push_back(name);
         m_times[name].push_back(ms);
+        m_cpuTimes[name].push_back(cpu);
         return true;
     }
 
     void Print() const
     {
-        std::printf("%-44s %5s %9s %9s %9s\n", "step", "runs", "median", "min", "max");
+        std::printf("%-44s %5s %9s %9s %9s %9s %9s %9s\n", "step", "runs", "median", "min", "max", "cpu med",
+                    "cpu min", "cpu max");
         for (const std::string& name : m_order) {
             std::vector<double> t = m_times.at(name);
+            std::vector<double> c = m_cpuTimes.at(name);
             std::sort(t.begin(), t.end());
-            std::printf("%-44s %5zu %7.1fms %7.1fms %7.1fms\n", name.c_str(), t.size(), t[t.size() / 2], t.front(),
-                        t.back());
+            std::sort(c.begin(), c.end());
+            std::printf("%-44s %5zu %7.1fms %7.1fms %7.1fms %7.1fms %7.1fms %7.1fms\n", name.c_str(), t.size(),
+                        t[t.size() / 2], t.front(), t.back(), c[c.size() / 2], c.front(), c.back());
         }
     }
 
 private:
     std::vector<std::string> m_order;
     std::map<std::string, std::vector<double>> m_times;
+    std::map<std::string, std::vector<double>> m_cpuTimes;
 };
 
 long PeakRssKiB()

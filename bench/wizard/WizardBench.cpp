@@ -1,5 +1,6 @@
 #include "support/BenchComposition.h"
 #include "support/BenchPictures.h"
+#include "support/PictureKinds.h"
 
 #include "engine/base/AppPaths.h"
 #include "engine/document/Document.h"
@@ -300,6 +301,36 @@ BENCHMARK(BM_EncodeFourPngs)
     ->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(static_cast<int>(PngEncoding::Program),
                                                       static_cast<int>(PngEncoding::LibpngStored), 1)})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Every kind of picture a painted layer may hold (tests/support/PictureKinds: colour and grey photographs,
+// a grey scan of text, masked line art, a smooth masked picture, a smooth gradient), encoded by the
+// program's encoder or by Qt's writer at its default (second arg: PngEncoding::Program or QtDefault), with
+// the bytes and their ratio to Qt's writer's; the CPU column is the whole process's, the workers' included.
+const std::vector<PictureKind>& Kinds()
+{
+    static const std::vector<PictureKind> kinds = PictureKinds();
+    return kinds;
+}
+
+void BM_EncodeKind(benchmark::State& state)
+{
+    const PictureKind& kind = Kinds()[static_cast<size_t>(state.range(0))];
+    const auto encoding = static_cast<PngEncoding>(state.range(1));
+    state.SetLabel(kind.name);
+    qsizetype bytes = 0;
+    for (auto _ : state)
+        bytes = Encode(kind.picture, encoding).size();
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+    state.counters["times_qt"] =
+        static_cast<double>(bytes) / static_cast<double>(Encode(kind.picture, PngEncoding::QtDefault).size());
+}
+BENCHMARK(BM_EncodeKind)
+    ->ArgNames({"kind", "encoder"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(Kinds().size()) - 1, 1),
+                   {static_cast<int>(PngEncoding::Program), static_cast<int>(PngEncoding::QtDefault)}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 void BM_OpenPaintedProject(benchmark::State& state)

@@ -1,6 +1,8 @@
 #include "platform/PngDecoder.h"
 #include "platform/PngEncoder.h"
 #include "platform/PngStrips.h"
+#include "support/PictureKinds.h"
+#include "support/TestFiles.h"
 #include "support/TestPictures.h"
 
 #include <QColorSpace>
@@ -78,6 +80,34 @@ TEST(PngDecoder, TheEncodersFilesDecodeAsInQt)
         const QByteArray png = platform::EncodePng(picture);
         ExpectSameAsQt(png, name);
         EXPECT_EQ(platform::DecodePlainPng(png, AnySize)->convertToFormat(QImage::Format_ARGB32), picture) << name;
+    }
+    for (const auto& [name, picture] : PictureKinds()) {
+        const QByteArray png = platform::EncodePng(picture);
+        ExpectSameAsQt(png, name);
+        EXPECT_EQ(platform::DecodePlainPng(png, AnySize), picture) << name;
+    }
+}
+
+// Files the encoder wrote before its strips chose their coding by trial (tests/data/README.md) still
+// decode to the pictures they were written from, as in Qt; written again now, the same pixels come back.
+TEST(PngDecoder, FilesOfTheEarlierEncoderDecodeAsTheyWereWritten)
+{
+    const struct {
+        const char* file;
+        QImage picture;
+    } cases[] = {
+        {"earlier-line-art.png", QImage(DataFile("oval.ref.png")).convertToFormat(QImage::Format_ARGB32)},
+        {"earlier-smooth.png", SmoothMaskedPicture(512, 512, 1)},
+        {"earlier-grey.png",
+         QImage(DataFile("camera.png")).copy(192, 64, 128, 128).convertToFormat(QImage::Format_ARGB32)},
+    };
+    for (const auto& [file, picture] : cases) {
+        const QByteArray earlier = ReadDataFile(file);
+        ExpectSameAsQt(earlier, file);
+        const std::optional<QImage> decoded = platform::DecodePlainPng(earlier, AnySize);
+        ASSERT_TRUE(decoded) << file;
+        EXPECT_EQ(*decoded, picture) << file;
+        EXPECT_EQ(platform::DecodePlainPng(platform::EncodePng(*decoded), AnySize), picture) << file;
     }
 }
 

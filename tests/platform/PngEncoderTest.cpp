@@ -1,10 +1,9 @@
 #include "platform/PngEncoder.h"
 #include "platform/PngEncoderWorkers.h"
-#include "support/TestFiles.h"
+#include "support/PictureKinds.h"
 #include "support/TestPictures.h"
 
 #include <QBuffer>
-#include <QColorSpace>
 #include <QImageWriter>
 #include <QtEndian>
 #include <new>
@@ -127,50 +126,17 @@ qsizetype QtWriterBytes(const QImage& picture)
     return QImageWriter(&buffer, "png").write(picture) ? bytes.size() : -1;
 }
 
-// Colours that change slowly, under a round soft mask: a painted picture with little detail.
-QImage SmoothPicture(int width, int height)
+// Grey photographs, scans of text and masked line art came out up to 1.75 times what Qt's writer makes
+// (their strips were taken for photographs and coded byte by byte, which loses the grey pixels' repeats);
+// no kind of picture may now take more than a tenth more than Qt's writer, and each decodes to its pixels.
+TEST(PngEncoder, RegressionEveryKindOfPictureTakesNoMoreThanATenthMoreThanQtsWriter)
 {
-    QImage picture(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double dx = (x - width / 2.0) / (width / 2.0);
-            const double dy = (y - height / 2.0) / (height / 2.0);
-            const int alpha = std::clamp(static_cast<int>((1.2 - dx * dx - dy * dy) * 400), 0, 255);
-            picture.setPixel(x, y, qRgba(x * 255 / width, y * 255 / height, (x + y) % 256, alpha));
-        }
-    }
-    return picture;
-}
-
-// A photograph with its camera's noise, under the same kind of mask.
-QImage Photo()
-{
-    QImage picture = QImage(DataFile("rocket.jpg")).convertToFormat(QImage::Format_ARGB32);
-    picture.setColorSpace(QColorSpace());  // as the project's pictures: the PNG names none
-    uint32_t state = 99u;
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(state >> 29) - 4;  // -4 to 3
-            const QRgb p = row[x];
-            row[x] = qRgba(std::clamp(qRed(p) + noise, 0, 255), std::clamp(qGreen(p) - noise, 0, 255),
-                           std::clamp(qBlue(p) + noise / 2, 0, 255), x < picture.width() / 8 ? 0 : 255);
-        }
-    }
-    return picture;
-}
-
-// Project files grew by up to twice when pictures were saved at zlib's fastest level with one filter;
-// they are back within a tenth of what Qt's writer makes, for smooth pictures and for photos.
-TEST(PngEncoder, RegressionPicturesTakeNoMoreThanATenthMoreThanWithQtsWriter)
-{
-    for (const QImage& picture : {SmoothPicture(640, 480), Photo()}) {
+    for (const auto& [name, picture] : PictureKinds()) {
         const QByteArray png = platform::EncodePng(picture);
-        ASSERT_EQ(DecodedPicture(png, "PNG").convertToFormat(QImage::Format_ARGB32), picture);
+        EXPECT_EQ(DecodedPicture(png, "PNG").convertToFormat(QImage::Format_ARGB32), picture) << name;
         const qsizetype qt = QtWriterBytes(picture);
-        ASSERT_GT(qt, 0);
-        EXPECT_LE(png.size(), qt * 11 / 10) << picture.width();
+        ASSERT_GT(qt, 0) << name;
+        EXPECT_LE(png.size(), qt * 11 / 10) << name << ": " << png.size() << " bytes against Qt's " << qt;
     }
 }
 

@@ -1,0 +1,75 @@
+#include "support/PictureKinds.h"
+#include "support/TestFiles.h"
+
+#include <QColorSpace>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The picture of a test data file as the program's layers hold it: 32 bits, straight, no colour space.
+QImage Straight(const QString& file)
+{
+    QImage picture = QImage(DataFile(file)).convertToFormat(QImage::Format_ARGB32);
+    picture.setColorSpace(QColorSpace());
+    return picture;
+}
+
+// rocket.jpg with its camera's fine noise (a JPEG's own smooths it away), its left eighth masked out.
+QImage NoisyColourPhoto()
+{
+    QImage picture = Straight(QStringLiteral("rocket.jpg"));
+    uint32_t state = 99u;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(state >> 29) - 4;  // -4 to 3
+            const QRgb p = row[x];
+            row[x] = qRgba(std::clamp(qRed(p) + noise, 0, 255), std::clamp(qGreen(p) - noise, 0, 255),
+                           std::clamp(qBlue(p) + noise / 2, 0, 255), x < picture.width() / 8 ? 0 : 255);
+        }
+    }
+    return picture;
+}
+
+QImage Gradient(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = qRgb(x * 255 / (width - 1), y * 255 / (height - 1), (x + y) * 255 / (width + height - 2));
+    }
+    return picture;
+}
+
+} // namespace
+
+QImage SmoothMaskedPicture(int width, int height, int seed)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double dx = (x - width / 2.0) / (width / 2.0);
+            const double dy = (y - height / 2.0) / (height / 2.0);
+            const int alpha = std::clamp(static_cast<int>((1.0 - std::sqrt(dx * dx + dy * dy)) * 1024), 0, 255);
+            row[x] = qRgba((x * 3 + seed * 40) & 0xFF, (y * 5 + seed * 70) & 0xFF, ((x + y) / 2) & 0xFF, alpha);
+        }
+    }
+    return picture;
+}
+
+std::vector<PictureKind> PictureKinds()
+{
+    return {
+        {"colour photo", NoisyColourPhoto()},
+        {"grey photo", Straight(QStringLiteral("camera.png"))},
+        {"grey scan of text", Straight(QStringLiteral("text-scan.png"))},
+        {"masked line art", Straight(QStringLiteral("oval.ref.png"))},
+        {"masked smooth picture", SmoothMaskedPicture(1024, 768, 0)},
+        {"smooth gradient", Gradient(1024, 768)},
+    };
+}
