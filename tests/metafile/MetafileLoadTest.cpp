@@ -1,3 +1,4 @@
+#include "support/FakeMetafileClock.h"
 #include "EmfWriter.h"
 #include "support/TestFiles.h"
 #include "platform/metafile/Metafile.h"
@@ -212,7 +213,7 @@ TEST(MetafileLoadTest, UnknownRecordsCommentsAndBytesAfterTheEndAreSkipped)
     QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    metafile->Play(painter, QRectF(0, 0, 10, 10));
+    metafile->Play(painter, QRectF(0, 0, 10, 10), UntimedPlay());
     EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0));
 }
 

@@ -1,3 +1,4 @@
+#include "support/FakeMetafileClock.h"
 #include "DibBuilder.h"
 #include "EmfWriter.h"
 #include "PixelCompare.h"
@@ -190,7 +191,7 @@ TEST(MetafileRegionTest, ClipStaysInsideTheBubbleAndTheCallersClip)
         {
             QPainter painter(&image);
             painter.setClipRect(QRect(0, 0, 12, 20));
-            metafile->Play(painter, QRectF(5, 5, 10, 10));
+            metafile->Play(painter, QRectF(5, 5, 10, 10), UntimedPlay());
             EXPECT_EQ(painter.clipBoundingRect(), QRectF(0, 0, 12, 20)); // the caller's clip is back
         }
         EXPECT_TRUE(AreaIs(image, clipped ? QRect(5, 5, 7, 10) : QRect(0, 0, 12, 20), kRed)) << clipped;

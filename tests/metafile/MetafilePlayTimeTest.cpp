@@ -1,0 +1,188 @@
+// A play is bounded by time: it stops when its deadline passes, and from then on every play of the same
+// bytes stops there too, at every size and placement. A file that never runs out of time draws whole.
+// What one Qt call could not finish quickly is left out by yes/no tests that decide the same at every
+// size.
+#include "support/FakeMetafileClock.h"
+
+#include "CostlyFiles.h"
+#include "EmfWriter.h"
+#include "RecordingDevice.h"
+#include "RenderHelpers.h"
+#include "platform/metafile/Metafile.h"
+#include "platform/metafile/MetafileCuts.h"
+#include "platform/metafile/MetafileFrameSpace.h"
+
+#include <QPainter>
+#include <chrono>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr QSize kFile(64, 48);
+
+constexpr qreal MetafileFrameSpaceLimit()
+{
+    return platform::MetafileFrameSpace::kMostGradientFrames;
+}
+constexpr size_t kFigures = 50;
+
+// kFigures small squares, each a path handed to the painter; tag makes the file one of its own.
+QByteArray Squares(const QByteArray& tag)
+{
+    EmfWriter emf(kFile.width(), kFile.height());
+    QByteArray comment = tag;
+    comment.resize((comment.size() + 3) / 4 * 4, '\0');
+    emf.Add(U_EMRCOMMENT_set(U_CBDATA(comment.size()), comment.constData()));
+    emf.Select(emf.Brush(kRed)).Select(U_NULL_PEN);
+    for (size_t i = 0; i < kFigures; ++i) {
+        const int32_t x = int32_t(i % 16) * 4;
+        const int32_t y = int32_t(i / 16) * 4;
+        emf.Add(U_EMRRECTANGLE_set(U_RECTL{x, y, x + 3, y + 3}));
+    }
+    return emf.Finish();
+}
+
+struct Drawing {
+    const char* name;
+    QSize picture;
+    Placement placement;
+};
+
+const Drawing kDrawings[] = {{"105x80", {105, 80}, Placement::Stretched},
+                             {"420x320", {420, 320}, Placement::Stretched},
+                             {"4096x3072", {4096, 3072}, Placement::Stretched},
+                             {"turned", {420, 320}, Placement::Turned}};
+
+size_t Drawn(const QByteArray& bytes, const Drawing& drawing, const platform::MetafilePlayTime& time)
+{
+    const QSizeF bounds(kFile.width(), kFile.height());
+    return Recorded(bytes, drawing.picture, World(drawing.placement, drawing.picture, bounds),
+                    QRectF(QPointF(0, 0), bounds - QSizeF(1, 1)), time)
+        .size();
+}
+
+// The clock moves on a millisecond each time the player asks: before and after each record, so a
+// 20 ms play ends ten records in.
+TEST(MetafilePlayTimeTest, RegressionAPlayThatRunsOutOfTimeCutsTheFileForEveryLaterPlay)
+{
+    const QByteArray bytes = Squares("cut for every later play");
+    const FakeMetafileClock ticking(1ms);
+    const size_t cut = Drawn(bytes, kDrawings[0], {20ms, &ticking});
+    EXPECT_GT(cut, size_t(0));
+    EXPECT_LT(cut, kFigures);
+    ASSERT_TRUE(platform::MetafileCuts::Shared().CutOf(platform::MetafileCuts::DigestOf(bytes)));
+    // Loaded again from the same bytes, with all the time in the world, at every size and turned.
+    for (const Drawing& drawing : kDrawings)
+        EXPECT_EQ(Drawn(bytes, drawing, UntimedPlay()), cut) << drawing.name;
+    // The cut belongs to those bytes only: the same squares in a file of their own draw whole.
+    EXPECT_EQ(Drawn(Squares("another file"), kDrawings[0], UntimedPlay()), kFigures);
+}
+
+// A file that never runs out of time plays every record everywhere, timed as the screen times it.
+TEST(MetafilePlayTimeTest, AFileNeverCutDrawsWholeAtEverySize)
+{
+    const QByteArray bytes = Squares("never cut");
+    const FakeMetafileClock ticking(1us);
+    for (const Drawing& drawing : kDrawings) {
+        // Placed turned near the scene's edge, the squares that fall outside it are not handed over.
+        const size_t visible = drawing.placement == Placement::Turned ? Drawn(bytes, drawing, UntimedPlay()) : kFigures;
+        EXPECT_EQ(Drawn(bytes, drawing, {platform::MetafilePlayTime::kScreenLimit, &ticking}), visible)
+            << drawing.name;
+    }
+    EXPECT_FALSE(platform::MetafileCuts::Shared().CutOf(platform::MetafileCuts::DigestOf(bytes)));
+}
+
+// Glyph strings, region rectangles, gradient rows and mask halves ask the clock too: a play that runs
+// out of time inside one record leaves the rest of it out, and later plays stop before that record.
+TEST(MetafilePlayTimeTest, ARecordTheDeadlinePassesInIsWhereTheFileIsCut)
+{
+    const QByteArray bytes = GradientTriangles("deadline inside a record");
+    auto play = [&](const platform::MetafilePlayTime& time) {
+        QImage picture(100, 100, QImage::Format_BGR888);
+        picture.fill(Qt::white);
+        const auto metafile = platform::Metafile::FromBytes(bytes);
+        EXPECT_TRUE(metafile);
+        QPainter painter(&picture);
+        painter.scale(0.1, 0.1);
+        metafile->Play(painter, QRectF(0, 0, kCostlySide - 1, kCostlySide - 1), time);
+        painter.end();
+        int shaded = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                shaded += picture.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        return shaded;
+    };
+    const FakeMetafileClock ticking(1ms);
+    const int shaded = play({30ms, &ticking});
+    EXPECT_GT(shaded, 0);             // some rows of the first triangle were shaded before the time ran out
+    EXPECT_LT(shaded, 100 * 100 / 2); // but not all of it
+    EXPECT_EQ(play(UntimedPlay()), 0);
+}
+
+struct Guarded {
+    const char* name;
+    QByteArray (*make)(const QByteArray& tag);
+    size_t drawn; // paths handed to the painter
+};
+
+class GuardTest : public testing::TestWithParam<Guarded> {};
+
+// Each yes/no test decides in the frame's terms: the same at a bubble's size and over a large scene.
+TEST_P(GuardTest, DecidesTheSameAtEverySize)
+{
+    const Guarded& guarded = GetParam();
+    const QByteArray bytes = guarded.make(QByteArray("guard ") + guarded.name);
+    const QSizeF bounds(kCostlySide, kCostlySide);
+    for (const QSize picture : {QSize(105, 80), QSize(4096, 3072)}) {
+        const std::vector<DrawnPath> drawn = Recorded(bytes, picture, World(Placement::Stretched, picture, bounds),
+                                                      QRectF(QPointF(0, 0), bounds - QSizeF(1, 1)), UntimedPlay());
+        EXPECT_EQ(drawn.size(), guarded.drawn) << picture.width() << "x" << picture.height();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GuardTest,
+    testing::Values(
+        // Edges crossing each row some 160 times: refused.
+        Guarded{"RandomPolygon", RandomPolygon, 0},
+        // A perforated panel: 40 holes a row cross it 80 times on the rows with holes, 42 on average.
+        Guarded{"Grille", Grille, 1},
+        // Lines two units wide across the bubble: each is stroked.
+        Guarded{"LongThinLines", LongThinLines, 2016}),
+    [](const testing::TestParamInfo<Guarded>& info) { return info.param.name; });
+
+// A mesh's triangles shade a few frames at most: the rest of a mesh is left out, the same at every
+// size and in either picture format.
+TEST(MetafilePlayTimeTest, GradientTrianglesShadeAFewFramesAtMost)
+{
+    // Triangles of 0.45 frames each: seven red, then blue ones. Eight come to 3.6 frames.
+    auto mesh = [](int triangles) {
+        EmfWriter emf(100, 100);
+        const U_TRIVERTEX vertices[] = {{0, 0, 0xFF00, 0, 0, 0}, {90, 100, 0xFF00, 0, 0, 0}, {0, 100, 0xFF00, 0, 0, 0},
+                                        {0, 0, 0, 0, 0xFF00, 0}, {90, 100, 0, 0, 0xFF00, 0}, {0, 100, 0, 0, 0xFF00, 0},
+                                        {0, 0, 0, 0xFF00, 0, 0}, {90, 100, 0, 0xFF00, 0, 0}, {0, 100, 0, 0xFF00, 0, 0}};
+        std::vector<uint32_t> meshes;
+        for (int i = 0; i < triangles; ++i) {
+            const uint32_t first = i < 7 ? 0 : i == 7 ? 3 : 6;
+            meshes.insert(meshes.end(), {first, first + 1, first + 2});
+        }
+        emf.Add(U_EMRGRADIENTFILL_set(U_RECTL{0, 0, 0, 0}, 9, uint32_t(triangles), U_GRADIENT_FILL_TRIANGLE,
+                                      const_cast<U_TRIVERTEX*>(vertices), meshes.data()));
+        return emf.Finish();
+    };
+    static_assert(MetafileFrameSpaceLimit() == 4, "eight triangles fit, the ninth does not");
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_BGR888}) {
+        for (const QSize size : {QSize(40, 40), QSize(400, 400)}) {
+            QImage white(size, format);
+            white.fill(Qt::white);
+            const QImage eight = PlayOnto(white, mesh(8));
+            EXPECT_EQ(eight.pixel(size.width() / 10, size.height() * 9 / 10), kBlue) << size.width();
+            // Twenty: the ninth and later (green) are left out.
+            EXPECT_EQ(PlayOnto(white, mesh(20)), eight) << size.width();
+        }
+    }
+}
+
+} // namespace
