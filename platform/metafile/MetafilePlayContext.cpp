@@ -6,6 +6,7 @@
 #include <uemf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace platform {
@@ -72,17 +73,31 @@ QRegion MetafilePlayContext::OnTarget(const QRegion& region) const
     return deviceToTarget.map(NearVisible(region)).intersected(visible.toAlignedRect());
 }
 
-bool MetafilePlayContext::RegionCrossesRowsTooOften(const QRegion& region) const
+bool MetafilePlayContext::RegionCrossesRowsTooOften(const QRegion& whole) const
 {
     if (!frame.IsValid())
         return true;
+    // Only the part in the frame's neighbourhood counts, as for figures: the rest is cut away before Qt
+    // sees it, and would only thin the average out.
+    const QTransform frameToDevice = (deviceToTarget * frame.TargetToFrame()).inverted();
+    const QRectF reach = MetafileClipArea::Everything().Region().boundingRect();
+    const QRegion region = whole.intersected(frameToDevice.mapRect(frame.Neighbourhood()).intersected(reach).toAlignedRect());
     // A rectangle's level sides run down the picture by m12 a unit of width, its upright ones by m22
     // a unit of height.
     const qreal alongX = std::abs(deviceToTarget.m12());
     const qreal alongY = std::abs(deviceToTarget.m22());
     qreal down = 0;
-    for (const QRect& rect : region)
+    // Qt rasterizes a clip region's band as a path: the rectangles side by side in a band cross each of
+    // its rows twice, whatever the region's other rows do.
+    int top = INT32_MIN;
+    qreal inBand = 0;
+    for (const QRect& rect : region) {
         down += 2 * (alongX * rect.width() + alongY * rect.height());
+        inBand = rect.top() == top ? inBand + 1 : 1;
+        top = rect.top();
+        if (2 * inBand > MetafileFrameSpace::kMostRowCrossings)
+            return true;
+    }
     if (!(down > 0))
         return false;
     const qreal rows = std::max(deviceToTarget.mapRect(QRectF(region.boundingRect())).height(), frame.ReferencePixel());

@@ -57,7 +57,8 @@ struct MetafilePlayContext {
     // The region's pixels on the target, under a transform that only enlarges and moves.
     QRegion OnTarget(const QRegion& region) const;
     // Whether a region's rectangles (reference-device units) cross the picture's rows more often than a
-    // figure's edges may (MetafileFrameSpace::kMostRowCrossings), counted from the rectangles alone.
+    // figure's edges may (MetafileFrameSpace::kMostRowCrossings) on average, or on the rows of any of
+    // its bands; counted from its rectangles in the frame's neighbourhood alone.
     bool RegionCrossesRowsTooOften(const QRegion& region) const;
     // Whether antialiasing must stay as it is: Qt rasterizes a clip path again whenever it is turned
     // on or off, and the painter's clip may hold one (the metafile's, or the caller's).

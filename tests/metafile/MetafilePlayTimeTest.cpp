@@ -121,6 +121,47 @@ TEST(MetafilePlayTimeTest, ARecordTheDeadlinePassesInIsWhereTheFileIsCut)
     EXPECT_EQ(play(UntimedPlay()), 0);
 }
 
+// A bubble-sized red square under a clip of upright stripes side by side: each stripe's two sides
+// cross every row.
+QByteArray UnderStripes(const QByteArray& tag, int stripes, bool farBand = false)
+{
+    EmfWriter emf(kCostlySide, kCostlySide);
+    QByteArray comment = tag;
+    comment.resize((comment.size() + 3) / 4 * 4, '\0');
+    emf.Add(U_EMRCOMMENT_set(U_CBDATA(comment.size()), comment.constData()));
+    std::vector<U_RECTL> rects;
+    const int pitch = kCostlySide / stripes;
+    for (int i = 0; i < stripes; ++i)
+        rects.push_back({i * pitch, 0, i * pitch + pitch / 2, kCostlySide});
+    // A tall band far below, which would thin the stripes' crossings out if it were counted.
+    if (farBand)
+        rects.push_back({0, 1'000'000, 10, 100'000'000});
+    emf.ClipRegion(U_RGN_COPY, rects);
+    emf.Select(emf.Brush(kRed)).Select(U_NULL_PEN);
+    emf.Add(U_EMRRECTANGLE_set(U_RECTL{0, 0, kCostlySide, kCostlySide}));
+    return emf.Finish();
+}
+QByteArray UnderManyStripes(const QByteArray& tag) { return UnderStripes(tag, 100); }
+QByteArray UnderFewStripes(const QByteArray& tag) { return UnderStripes(tag, 10); }
+
+// A zigzag stroked with a round-joined pen a tenth of the bubble wide: every join flattens to dozens of
+// elements at the reference size.
+QByteArray WideZigzag(const QByteArray& tag, int points)
+{
+    EmfWriter emf(kCostlySide, kCostlySide);
+    QByteArray comment = tag;
+    comment.resize((comment.size() + 3) / 4 * 4, '\0');
+    emf.Add(U_EMRCOMMENT_set(U_CBDATA(comment.size()), comment.constData()));
+    std::vector<U_POINTL> zigzag;
+    for (int i = 0; i < points; ++i)
+        zigzag.push_back({(i * 997) % kCostlySide, i % 2 == 0 ? 100 : 900});
+    emf.Select(emf.ExtendedPen(U_PS_SOLID | U_PS_GEOMETRIC | U_PS_JOIN_ROUND, kCostlySide / 10, kBlue));
+    emf.Add(U_EMRPOLYLINE_set(U_RECTL{0, 0, 0, 0}, uint32_t(zigzag.size()), zigzag.data()));
+    return emf.Finish();
+}
+QByteArray WideZigzagOfManyJoins(const QByteArray& tag) { return WideZigzag(tag, 4000); }
+QByteArray WideZigzagOfFewJoins(const QByteArray& tag) { return WideZigzag(tag, 12); }
+
 struct Guarded {
     const char* name;
     QByteArray (*make)(const QByteArray& tag);
@@ -150,8 +191,37 @@ INSTANTIATE_TEST_SUITE_P(
         // A perforated panel: 40 holes a row cross it 80 times on the rows with holes, 42 on average.
         Guarded{"Grille", Grille, 1},
         // Lines two units wide across the bubble: each is stroked.
-        Guarded{"LongThinLines", LongThinLines, 2016}),
+        Guarded{"LongThinLines", LongThinLines, 2016},
+        // A wide pen's outline of more elements than Qt makes quickly is left out; of a few joins it draws.
+        Guarded{"WideZigzagOfManyJoins", WideZigzagOfManyJoins, 0},
+        Guarded{"WideZigzagOfFewJoins", WideZigzagOfFewJoins, 1}),
     [](const testing::TestParamInfo<Guarded>& info) { return info.param.name; });
+
+// A clip Qt would take long to rasterize (100 stripes side by side: 200 crossings a row) leaves out
+// what is drawn under it, however far the region reaches elsewhere (a clip the fuzzer found took Qt
+// seconds: its crossings were averaged over rows far from the bubble); one of 10 stripes clips. The
+// same at a bubble's size and ten times larger.
+TEST(MetafilePlayTimeTest, AClipOfTooManyStripesSideBySideLeavesOutWhatIsDrawnUnderIt)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool shows;
+    };
+    for (const Case& c : {Case{"many", UnderManyStripes("guard many stripes"), false},
+                          Case{"many and a far band", UnderStripes("guard far band", 100, true), false},
+                          Case{"few", UnderFewStripes("guard few stripes"), true}}) {
+        for (const QSize size : {QSize(105, 80), QSize(1050, 800)}) {
+            QImage white(size, QImage::Format_BGR888);
+            white.fill(Qt::white);
+            const QImage drawn = PlayOnto(white, c.bytes);
+            bool red = false;
+            for (int x = 0; x < size.width() && !red; ++x)
+                red = drawn.pixel(x, size.height() / 2) == kRed;
+            EXPECT_EQ(red, c.shows) << c.name << " " << size.width();
+        }
+    }
+}
 
 // A mesh's triangles shade a few frames at most: the rest of a mesh is left out, the same at every
 // size and in either picture format.
