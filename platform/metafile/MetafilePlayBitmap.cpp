@@ -3,6 +3,7 @@
 #include "platform/metafile/MetafileBlit.h"
 #include "platform/metafile/MetafileClip.h"
 #include "platform/metafile/MetafileRasterOp.h"
+#include "platform/metafile/MetafileStretch.h"
 #include "platform/metafile/MetafileStyle.h"
 #include "platform/metafile/MetafileTransforms.h"
 
@@ -109,7 +110,7 @@ void MetafilePlayer::Blit(const MetafileBlit& blit)
         sourceToDevice = RectOnto(source, blit.corners) * LogicalToDevice();
         break;
     }
-    const QTransform toTarget = sourceToDevice * m_deviceToTarget;
+    QTransform toTarget = sourceToDevice * m_deviceToTarget;
     bool invertible = false;
     const QTransform toSource = toTarget.inverted(&invertible);
     if (!metafile_transform::IsUsable(toTarget) || !invertible)
@@ -121,6 +122,16 @@ void MetafilePlayer::Blit(const MetafileBlit& blit)
     area = area.intersected(toSource.mapRect(window));
     if (area.isEmpty() || !ChargePicture(toTarget.mapRect(area), qreal(blit.pixels)))
         return;
+    // Shrinking under BLACKONWHITE or WHITEONBLACK draws the combination of the pixels each output
+    // pixel covers in their place.
+    std::optional<metafile_stretch::Reduced> reduced;
+    if (image && !blit.masked && blit.byStretchMode)
+        reduced = metafile_stretch::ForStretchMode(m_state.stretchMode, *image, area, toTarget, m_visible);
+    if (reduced) {
+        image = &reduced->image;
+        area = reduced->area;
+        toTarget = reduced->toTarget;
+    }
     // A mask clips by its runs, which pay as the outline they make would to fill, at every placement: a
     // mask of many runs on every row is refused as such a figure is (turned, Qt clips with their
     // outline for seconds).
@@ -216,17 +227,10 @@ void MetafilePlayer::BlitWithRop(uint8_t rop, const QRectF& area, const QPainter
 
 std::optional<QBrush> MetafilePlayer::FillBrush(const MetafileObject& brush, const QTransform& toTarget) const
 {
-    metafile_style::BrushContext context;
-    context.textColour = m_state.textColour;
-    context.backgroundColour = m_state.backgroundColour;
-    context.opaqueBackground = m_state.backgroundMode == MetafileDcState::kOpaque;
-    bool invertible = false;
-    const QTransform targetToPainter = toTarget.inverted(&invertible);
-    if (!invertible)
+    const auto context = metafile_style::ContextFor(m_state, m_deviceToTarget, toTarget);
+    if (!context)
         return std::nullopt;
-    context.patternToPainter = QTransform::fromTranslate(m_state.brushOrigin.x(), m_state.brushOrigin.y())
-        * m_deviceToTarget * targetToPainter;
-    return metafile_style::BrushFor(brush, context);
+    return metafile_style::BrushFor(brush, *context);
 }
 
 } // namespace platform

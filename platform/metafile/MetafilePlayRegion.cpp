@@ -470,17 +470,18 @@ void MetafilePlayer::GradientTriangle(const MetafileGradient& gradient, const st
 }
 
 // One pixel of the reference device: the one the logical point falls in.
+// One whole pixel of the painter's device, at any scale: a shrunk bubble's dots stay dots, not
+// faint specks of a reference-device pixel. The point is rounded to the pixel as GDI rounds it.
 void MetafilePlayer::SetPixel(const MetafileRecord& record)
 {
-    const QPointF device = LogicalToDevice().map(QPointF(record.point));
-    if (!std::isfinite(device.x()) || !std::isfinite(device.y()))
+    const QPointF target = (LogicalToDevice() * m_deviceToTarget).map(QPointF(record.point));
+    if (!std::isfinite(target.x()) || !std::isfinite(target.y()))
         return;
-    const QRectF pixel(std::floor(device.x()), std::floor(device.y()), 1, 1);
-    const QRectF bounds = m_deviceToTarget.mapRect(pixel);
-    if (!Charge(bounds, 1, 0))
+    const QRectF pixel(std::floor(target.x() + 0.5), std::floor(target.y() + 0.5), 1, 1);
+    if (!Charge(pixel, 1, 0))
         return;
     const QTransform world = m_painter.worldTransform();
-    m_painter.setWorldTransform(m_deviceToTarget);
+    m_painter.setWorldTransform(QTransform());
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(QColor(qRgb(record.value & 0xFF, (record.value >> 8) & 0xFF, (record.value >> 16) & 0xFF)));
     m_painter.drawRect(pixel);

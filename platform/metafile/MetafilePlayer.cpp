@@ -690,7 +690,9 @@ void MetafilePlayer::DrawStroke(QPainterPath path, const QTransform& toTarget, c
             dash = uint32_t(std::lround(dash / factor));
     }
     const QTransform strokeToTarget = QTransform::fromScale(factor, factor) * toTarget;
-    auto qtPen = metafile_style::PenFor(pen, LengthScale(strokeToTarget), m_state.miterLimit);
+    const auto context = metafile_style::ContextFor(m_state, m_deviceToTarget, strokeToTarget);
+    auto qtPen = context ? metafile_style::PenFor(pen, LengthScale(strokeToTarget), m_state.miterLimit, *context)
+                         : std::nullopt;
     if (!qtPen)
         return;
     // How wide the pen draws on the picture at most.
@@ -736,6 +738,7 @@ void MetafilePlayer::DrawStroke(QPainterPath path, const QTransform& toTarget, c
         QPen devicePen = *qtPen;
         devicePen.setCosmetic(false);
         devicePen.setWidthF(1);
+        devicePen.setBrush(metafile_style::OnDevice(qtPen->brush(), strokeToTarget));
         FillOutline(devicePath, devicePen, QTransform());
         return;
     }
@@ -773,7 +776,7 @@ void MetafilePlayer::FillOutline(const QPainterPath& path, const QPen& pen, cons
         return;
     m_painter.setWorldTransform(QTransform()); // the outline is in device pixels
     m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(pen.brush());
+    m_painter.setBrush(metafile_style::OnDevice(pen.brush(), toTarget));
     m_painter.drawPath(cut);
 }
 

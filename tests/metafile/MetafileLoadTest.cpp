@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPainter>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <uemf_safe.h>
 #include <vector>
@@ -110,7 +111,7 @@ TEST(MetafileLoadTest, BadHeadersFail)
     }
 }
 
-TEST(MetafileLoadTest, RecordsThatLeaveTheFileOrTheirSizeFail)
+TEST(MetafileLoadTest, RecordSizesThatBreakTheChainFail)
 {
     const QByteArray good = SmallFile();
     const qsizetype polyline = RecordOffsets(good)[kPolylineRecord];
@@ -119,16 +120,109 @@ TEST(MetafileLoadTest, RecordsThatLeaveTheFileOrTheirSizeFail)
         WriteU32(bytes, polyline + offsetof(U_EMR, nSize), size);
         EXPECT_FALSE(Metafile::FromBytes(bytes)) << "record size " << size;
     }
-    for (const uint32_t count : {2u, 1000u, 0xFFFFFFFFu}) {
-        QByteArray bytes = good;
-        WriteU32(bytes, polyline + kCountOffset, count);
-        EXPECT_FALSE(Metafile::FromBytes(bytes)) << "point count " << count;
+}
+
+// A file of what a case writes followed by a red square over (3, 3)-(7, 7), with one field of the
+// case's record changed: the file loads, the record is left out and the square still draws.
+struct BadRecordCase {
+    const char* name;
+    std::function<void(EmfWriter&)> write;
+    int record;      // index of the record changed, the header being 0
+    qsizetype field; // offset of the field in it
+    uint32_t value;
+};
+
+QImage PlayedWithBadRecord(const BadRecordCase& c, bool* loaded)
+{
+    EmfWriter emf(10, 10);
+    c.write(emf);
+    emf.Select(emf.Brush(qRgb(255, 0, 0))).Select(U_NULL_PEN);
+    emf.Add(U_EMRRECTANGLE_set(U_RECTL{3, 3, 8, 8}));
+    QByteArray bytes = emf.Finish();
+    WriteU32(bytes, RecordOffsets(bytes)[size_t(c.record)] + c.field, c.value);
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const auto metafile = Metafile::FromBytes(bytes);
+    *loaded = bool(metafile);
+    if (metafile) {
+        QPainter painter(&image);
+        metafile->Play(painter, QRectF(0, 0, 10, 10));
     }
+    return image;
+}
+
+void BlackLine(EmfWriter& emf)
+{
+    emf.Select(U_BLACK_PEN);
+    const U_POINT16 points[] = {{0, 1}, {9, 1}};
+    emf.Add(U_EMRPOLYLINE16_set(U_RECTL{0, 0, 9, 1}, 2, points));
+}
+
+void BluePolyPolygon(EmfWriter& emf)
+{
+    emf.Select(emf.Brush(qRgb(0, 0, 255)));
+    const U_POINTL points[] = {{0, 0}, {4, 0}, {4, 4}, {5, 5}, {9, 5}, {9, 9}};
+    const uint32_t counts[] = {3, 3};
+    emf.Add(U_EMRPOLYPOLYGON_set(U_RECTL{0, 0, 0, 0}, 2, counts, 6, points));
+}
+
+void BluePen(EmfWriter& emf)
+{
+    emf.Select(emf.ExtendedPen(U_PS_USERSTYLE | U_PS_GEOMETRIC, 1, qRgb(0, 0, 255), {3, 1}));
+    emf.Add(U_EMRMOVETOEX_set(U_POINTL{0, 1}));
+    emf.Add(U_EMRLINETO_set(U_POINTL{9, 1}));
+}
+
+// EXTCREATEFONTINDIRECTW of three words: type, size, slot; far too short for a font.
+void ShortFont(EmfWriter& emf)
+{
+    const uint32_t words[] = {U_EMR_EXTCREATEFONTINDIRECTW, 12, emf.NewSlot()};
+    char* record = static_cast<char*>(malloc(sizeof(words)));
+    std::memcpy(record, words, sizeof(words));
+    emf.Add(record);
+}
+
+constexpr qsizetype kPolyline16Count = offsetof(U_EMRPOLYLINE16, cpts);
+constexpr qsizetype kEntriesField = offsetof(U_EMREXTCREATEPEN, elp) + offsetof(U_EXTLOGPEN, elpNumEntries);
+
+TEST(MetafileLoadTest, BadRecordsAreLeftOutAndTheRestPlays)
+{
+    const BadRecordCase cases[] = {
+        // Polyline: select, polyline. The line is not drawn.
+        {"POLYLINE16 count of 3 for 2 points", BlackLine, 2, kPolyline16Count, 3},
+        {"POLYLINE16 count of 1000", BlackLine, 2, kPolyline16Count, 1000},
+        {"POLYLINE16 count of 2^32 - 1", BlackLine, 2, kPolyline16Count, 0xFFFFFFFFu},
+        {"POLYLINE16 count of none", BlackLine, 2, kPolyline16Count, 0},
+        // Poly-polygon: create, select, poly-polygon.
+        {"figure counts not adding up", BluePolyPolygon, 3, offsetof(U_EMRPOLYPOLYGON, aPolyCounts), 4},
+        {"figure counts past the record", BluePolyPolygon, 3, offsetof(U_EMRPOLYPOLYGON, nPolys), 0x40000001},
+        // Pen: create, select, move, line. The pen is not made, so the line draws with the stock pen.
+        {"pen created at slot 0", BluePen, 1, offsetof(U_EMREXTCREATEPEN, ihPen), 0},
+        {"pen created beyond the table", BluePen, 1, offsetof(U_EMREXTCREATEPEN, ihPen), 0xFFFF},
+        {"pen created at 2^31 - 1", BluePen, 1, offsetof(U_EMREXTCREATEPEN, ihPen), 0x7FFFFFFF},
+        {"pen selected beyond the table", BluePen, 2, offsetof(U_EMRSELECTOBJECT, ihObject), 0xFFFF},
+        {"pen style entries past the record", BluePen, 1, kEntriesField, 3},
+        {"pen style entries that wrap", BluePen, 1, kEntriesField, 0x40000001},
+        {"font record too short", ShortFont, 1, offsetof(U_EMR, iType), U_EMR_EXTCREATEFONTINDIRECTW},
+    };
+    for (const BadRecordCase& c : cases) {
+        bool loaded = false;
+        const QImage image = PlayedWithBadRecord(c, &loaded);
+        EXPECT_TRUE(loaded) << c.name;
+        EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0)) << c.name;
+        EXPECT_NE(image.pixel(5, 1), qRgb(0, 0, 255)) << c.name << ": the bad record draws nothing blue";
+    }
+    // A pen selected beyond the table leaves the stock pen selected: the line is black.
+    bool loaded = false;
+    const QRgb stock = PlayedWithBadRecord(cases[9], &loaded).pixel(5, 1);
+    EXPECT_TRUE(qRed(stock) == qBlue(stock) && stock != qRgb(255, 255, 255)) << std::hex << stock;
+    // The line of a polyline whose count disagrees is not drawn.
+    EXPECT_EQ(PlayedWithBadRecord(cases[0], &loaded).pixel(5, 1), qRgb(255, 255, 255));
 }
 
 // libUEMF multiplies the point count by the point size in int and casts the product to int, so a
 // count of 2^29 + 1 passes its check as one point; read as a count it would run far past the record.
-TEST(MetafileLoadTest, RegressionPointCountThatWrapsInTheLibraryCheckFails)
+TEST(MetafileLoadTest, RegressionPointCountThatWrapsInTheLibraryCheckIsLeftOut)
 {
     QByteArray bytes = SmallFile();
     const qsizetype polyline = RecordOffsets(bytes)[kPolylineRecord];
@@ -137,60 +231,22 @@ TEST(MetafileLoadTest, RegressionPointCountThatWrapsInTheLibraryCheckFails)
     std::memcpy(aligned.data(), bytes.constData(), aligned.size() * 4);
     EXPECT_TRUE(U_emf_record_safe(reinterpret_cast<const char*>(aligned.data()) + polyline))
         << "the library's own check lets it through";
-    EXPECT_FALSE(Metafile::FromBytes(bytes));
+    const auto metafile = Metafile::FromBytes(bytes);
+    ASSERT_TRUE(metafile);
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    metafile->Play(painter, QRectF(0, 0, 10, 10));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
 }
 
-TEST(MetafileLoadTest, PolyPolygonCountsMustAddUpToItsPoints)
-{
-    EmfWriter emf(10, 10);
-    const U_POINTL points[] = {{0, 0}, {4, 0}, {4, 4}, {5, 5}, {9, 5}, {9, 9}};
-    const uint32_t counts[] = {3, 3};
-    emf.Add(U_EMRPOLYPOLYGON_set(U_RECTL{0, 0, 0, 0}, 2, counts, 6, points));
-    const QByteArray good = emf.Finish();
-    ASSERT_TRUE(Metafile::FromBytes(good));
-    const qsizetype record = RecordOffsets(good)[1];
-    QByteArray bytes = good;
-    WriteU32(bytes, record + offsetof(U_EMRPOLYPOLYGON, aPolyCounts), 4); // 4 + 3 != 6
-    EXPECT_FALSE(Metafile::FromBytes(bytes));
-    bytes = good;
-    WriteU32(bytes, record + offsetof(U_EMRPOLYPOLYGON, nPolys), 0x40000001); // counts past the record
-    EXPECT_FALSE(Metafile::FromBytes(bytes));
-}
-
-TEST(MetafileLoadTest, ObjectIndicesOutsideTheTableFail)
+TEST(MetafileLoadTest, UnknownStockObjectsSelectNothing)
 {
     EmfWriter emf(10, 10);
     emf.Select(emf.Brush(qRgb(0, 0, 0)));
-    const QByteArray good = emf.Finish();
-    ASSERT_TRUE(Metafile::FromBytes(good));
-    const std::vector<qsizetype> offsets = RecordOffsets(good);
-    const uint32_t slotCount = ReadU32(good, offsetof(U_EMRHEADER, nHandles)) & 0xFFFF;
-    for (const uint32_t index : {0u, slotCount, 0x7FFFFFFFu}) {
-        QByteArray bytes = good;
-        WriteU32(bytes, offsets[1] + offsetof(U_EMRCREATEBRUSHINDIRECT, ihBrush), index);
-        EXPECT_FALSE(Metafile::FromBytes(bytes)) << "created at " << index;
-        bytes = good;
-        WriteU32(bytes, offsets[2] + offsetof(U_EMRSELECTOBJECT, ihObject), index);
-        EXPECT_FALSE(Metafile::FromBytes(bytes)) << "selected " << index;
-    }
-    QByteArray stock = good;
-    WriteU32(stock, offsets[2] + offsetof(U_EMRSELECTOBJECT, ihObject), U_STOCK_OBJECT | 0x7FFF);
-    EXPECT_TRUE(Metafile::FromBytes(stock)) << "an unknown stock object is selected as nothing";
-}
-
-TEST(MetafileLoadTest, ExtendedPenStyleEntriesMustFitTheRecord)
-{
-    EmfWriter emf(10, 10);
-    emf.ExtendedPen(U_PS_USERSTYLE | U_PS_GEOMETRIC, 2, 0xFF000000, {3, 1});
-    const QByteArray good = emf.Finish();
-    ASSERT_TRUE(Metafile::FromBytes(good));
-    const qsizetype entries = RecordOffsets(good)[1] + offsetof(U_EMREXTCREATEPEN, elp)
-        + offsetof(U_EXTLOGPEN, elpNumEntries);
-    for (const uint32_t count : {3u, 0x40000001u}) {
-        QByteArray bytes = good;
-        WriteU32(bytes, entries, count);
-        EXPECT_FALSE(Metafile::FromBytes(bytes)) << count << " entries";
-    }
+    QByteArray stock = emf.Finish();
+    WriteU32(stock, RecordOffsets(stock)[2] + offsetof(U_EMRSELECTOBJECT, ihObject), U_STOCK_OBJECT | 0x7FFF);
+    EXPECT_TRUE(Metafile::FromBytes(stock));
 }
 
 TEST(MetafileLoadTest, UnknownRecordsCommentsAndBytesAfterTheEndAreSkipped)

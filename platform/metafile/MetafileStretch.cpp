@@ -1,0 +1,220 @@
+#include "platform/metafile/MetafileStretch.h"
+
+#include <uemf.h>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <cmath>
+#include <vector>
+
+namespace platform::metafile_stretch {
+namespace {
+
+// Source pixels [begin, end) along one axis, and the one taken when the range holds none.
+struct Span {
+    int begin = 0;
+    int end = 0;
+    int nearest = 0;
+};
+
+// The source pixels of one block combined; the nearest one when none of them is opaque.
+QRgb Combined(const QImage& source, const Span& columns, const Span& rows, Combine combine)
+{
+    QRgb result = combine == Combine::And ? 0xFFFFFFFFu : 0u;
+    bool any = false;
+    for (int y = rows.begin; y < rows.end; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = columns.begin; x < columns.end; ++x) {
+            const QRgb pixel = line[x];
+            if (qAlpha(pixel) != 255)
+                continue;
+            result = combine == Combine::And ? result & pixel : result | pixel;
+            any = true;
+        }
+    }
+    if (!any)
+        return reinterpret_cast<const QRgb*>(source.constScanLine(rows.nearest))[columns.nearest];
+    return result;
+}
+
+// Which source pixels (within [first, last)) fall on the output pixel from edge0 to edge1 (source
+// coordinates, in either order): those whose centres it covers, or the nearest one.
+Span SpanOf(qreal edge0, qreal edge1, int first, int last)
+{
+    const qreal low = std::min(edge0, edge1);
+    const qreal high = std::max(edge0, edge1);
+    Span span;
+    span.begin = std::clamp(int(std::ceil(low - 0.5)), first, last);
+    span.end = std::clamp(int(std::ceil(high - 0.5)), first, last);
+    span.nearest = std::clamp(int(std::floor((low + high) / 2)), first, last - 1);
+    return span;
+}
+
+// The whole source pixels area touches, within the picture.
+QRect WholePixels(const QImage& source, const QRectF& area)
+{
+    const QRectF box = area.normalized();
+    const QRect whole(QPoint(int(std::floor(box.left())), int(std::floor(box.top()))),
+                      QPoint(int(std::ceil(box.right())) - 1, int(std::ceil(box.bottom())) - 1));
+    return whole.intersected(source.rect());
+}
+
+// One pass of the reduction: spans along one axis (x when alongX), every line across from first to
+// last. The result has one pixel per span along that axis and per line across; a pixel whose span
+// holds no opaque pixel keeps the span's nearest one. Rows are read whole in either direction.
+QImage CombineAlong(const QImage& image, const std::vector<Span>& spans, int first, int last, bool alongX,
+                    Combine combine)
+{
+    const int count = int(spans.size());
+    const int lines = last - first;
+    QImage result(alongX ? count : lines, alongX ? lines : count, QImage::Format_ARGB32_Premultiplied);
+    const QRgb start = combine == Combine::And ? 0xFFFFFFFFu : 0u;
+    std::vector<QRgb> combined(size_t(result.width()));
+    std::vector<uint8_t> any(size_t(result.width()));
+    for (int y = 0; y < result.height(); ++y) {
+        std::fill(combined.begin(), combined.end(), start);
+        std::fill(any.begin(), any.end(), 0);
+        // Along x: the spans of one source row; along y: the rows of one span, each across its width.
+        const Span rows = alongX ? Span{first + y, first + y + 1, first + y} : spans[size_t(y)];
+        for (int row = rows.begin; row < rows.end; ++row) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+            for (int x = 0; x < result.width(); ++x) {
+                const Span columns = alongX ? spans[size_t(x)] : Span{first + x, first + x + 1, first + x};
+                for (int column = columns.begin; column < columns.end; ++column) {
+                    const QRgb pixel = line[column];
+                    if (qAlpha(pixel) != 255)
+                        continue;
+                    combined[size_t(x)] = combine == Combine::And ? combined[size_t(x)] & pixel : combined[size_t(x)] | pixel;
+                    any[size_t(x)] = 1;
+                }
+            }
+        }
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        const auto* nearestLine = reinterpret_cast<const QRgb*>(image.constScanLine(rows.nearest));
+        for (int x = 0; x < result.width(); ++x) {
+            const int nearest = alongX ? spans[size_t(x)].nearest : first + x;
+            out[x] = any[size_t(x)] ? combined[size_t(x)] : nearestLine[nearest];
+        }
+    }
+    return result;
+}
+
+// The source pixels spans reach, and the spans counted from the first of them.
+std::pair<int, int> Reach(std::vector<Span>& spans)
+{
+    int first = INT_MAX;
+    int last = INT_MIN;
+    for (const Span& span : spans) {
+        first = std::min({first, span.begin, span.nearest});
+        last = std::max({last, span.end, span.nearest + 1});
+    }
+    for (Span& span : spans) {
+        span.begin -= first;
+        span.end -= first;
+        span.nearest -= first;
+    }
+    return {first, last};
+}
+
+// Upright (mirrors allowed): the output pixels, one to one. AND and OR combine a block row by row and
+// then column by column alike, so the shrinking axis goes first: neither pass holds more pixels than
+// the visible source or output part.
+std::optional<Reduced> ReduceUpright(const QImage& source, const QRectF& area, const QTransform& toTarget,
+                                     const QRectF& visible, Combine combine)
+{
+    const QRect pixels = WholePixels(source, area);
+    const QRectF destination = toTarget.mapRect(area);
+    // Output pixels whose centres the destination covers, within the visible area.
+    const int left = std::max(int(std::ceil(destination.left() - 0.5)), int(std::floor(visible.left())));
+    const int right = std::min(int(std::ceil(destination.right() - 0.5)), int(std::ceil(visible.right())));
+    const int top = std::max(int(std::ceil(destination.top() - 0.5)), int(std::floor(visible.top())));
+    const int bottom = std::min(int(std::ceil(destination.bottom() - 0.5)), int(std::ceil(visible.bottom())));
+    if (pixels.isEmpty() || left >= right || top >= bottom)
+        return std::nullopt;
+    const QTransform toSource = toTarget.inverted();
+    std::vector<Span> columns(size_t(right - left));
+    for (int x = left; x < right; ++x)
+        columns[size_t(x - left)] = SpanOf(toSource.map(QPointF(x, 0)).x(), toSource.map(QPointF(x + 1, 0)).x(),
+                                           pixels.left(), pixels.right() + 1);
+    std::vector<Span> rows(size_t(bottom - top));
+    for (int y = top; y < bottom; ++y)
+        rows[size_t(y - top)] = SpanOf(toSource.map(QPointF(0, y)).y(), toSource.map(QPointF(0, y + 1)).y(),
+                                       pixels.top(), pixels.bottom() + 1);
+
+    Reduced reduced;
+    if (std::abs(toTarget.m11()) < 1) {
+        const auto [first, last] = Reach(rows);
+        const QImage across = CombineAlong(source, columns, first, last, true, combine);
+        reduced.image = CombineAlong(across, rows, 0, across.width(), false, combine);
+    } else {
+        const auto [first, last] = Reach(columns);
+        const QImage down = CombineAlong(source, rows, first, last, false, combine);
+        reduced.image = CombineAlong(down, columns, 0, down.height(), true, combine);
+    }
+    reduced.area = QRectF(reduced.image.rect());
+    reduced.toTarget = QTransform::fromTranslate(left, top);
+    return reduced;
+}
+
+// Turned or sheared: blocks of as many source pixels as one output pixel spans along each axis.
+std::optional<Reduced> ReduceBlocks(const QImage& source, const QRectF& area, const QTransform& toTarget,
+                                    Combine combine)
+{
+    const qreal across = std::hypot(toTarget.m11(), toTarget.m12());
+    const qreal down = std::hypot(toTarget.m21(), toTarget.m22());
+    const int blockWidth = across > 0 && across < 1 ? int(std::min<qreal>(1 / across, source.width())) : 1;
+    const int blockHeight = down > 0 && down < 1 ? int(std::min<qreal>(1 / down, source.height())) : 1;
+    const QRect pixels = WholePixels(source, area);
+    if ((blockWidth <= 1 && blockHeight <= 1) || pixels.isEmpty())
+        return std::nullopt;
+    Reduced reduced;
+    reduced.image = QImage((pixels.width() + blockWidth - 1) / blockWidth,
+                           (pixels.height() + blockHeight - 1) / blockHeight, QImage::Format_ARGB32_Premultiplied);
+    for (int v = 0; v < reduced.image.height(); ++v) {
+        Span rows;
+        rows.begin = pixels.top() + v * blockHeight;
+        rows.end = std::min(rows.begin + blockHeight, pixels.bottom() + 1);
+        rows.nearest = (rows.begin + rows.end - 1) / 2;
+        auto* line = reinterpret_cast<QRgb*>(reduced.image.scanLine(v));
+        for (int u = 0; u < reduced.image.width(); ++u) {
+            Span columns;
+            columns.begin = pixels.left() + u * blockWidth;
+            columns.end = std::min(columns.begin + blockWidth, pixels.right() + 1);
+            columns.nearest = (columns.begin + columns.end - 1) / 2;
+            line[u] = Combined(source, columns, rows, combine);
+        }
+    }
+    const QRectF box = area.normalized();
+    reduced.area = QRectF((box.left() - pixels.left()) / blockWidth, (box.top() - pixels.top()) / blockHeight,
+                          box.width() / blockWidth, box.height() / blockHeight);
+    reduced.toTarget = QTransform(blockWidth, 0, 0, blockHeight, pixels.left(), pixels.top()) * toTarget;
+    return reduced;
+}
+
+} // namespace
+
+std::optional<Reduced> Reduce(const QImage& source, const QRectF& area, const QTransform& toTarget,
+                              const QRectF& visible, Combine combine)
+{
+    if (source.format() != QImage::Format_ARGB32_Premultiplied || area.isEmpty())
+        return std::nullopt;
+    if (toTarget.type() <= QTransform::TxScale) {
+        if (std::abs(toTarget.m11()) >= 1 && std::abs(toTarget.m22()) >= 1)
+            return std::nullopt;
+        return ReduceUpright(source, area, toTarget, visible, combine);
+    }
+    return ReduceBlocks(source, area, toTarget, combine);
+}
+
+std::optional<Reduced> ForStretchMode(uint32_t mode, const QImage& source, const QRectF& area,
+                                      const QTransform& toTarget, const QRectF& visible)
+{
+    if (mode == U_BLACKONWHITE)
+        return Reduce(source, area, toTarget, visible, Combine::And);
+    if (mode == U_WHITEONBLACK)
+        return Reduce(source, area, toTarget, visible, Combine::Or);
+    return std::nullopt;
+}
+
+} // namespace platform::metafile_stretch
