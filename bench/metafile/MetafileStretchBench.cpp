@@ -8,8 +8,8 @@
 #include <random>
 
 // A page scanned at 300 dpi in one bit a pixel (2,480 x 3,508, 1.1 MB), stretched over a bubble and
-// shrunk under a stretch mode: BLACKONWHITE combines every source pixel in sight, COLORONCOLOR takes
-// the nearest.
+// shrunk under a stretch mode: BLACKONWHITE and HALFTONE combine every source pixel in sight,
+// COLORONCOLOR takes the nearest.
 namespace {
 
 constexpr int kPageWidth = 2480;
@@ -59,5 +59,7 @@ BENCHMARK_CAPTURE(PlayScan, BlackOnWhiteInto2048x1536, U_BLACKONWHITE, 2048, 153
 BENCHMARK_CAPTURE(PlayScan, ColorOnColorInto2048x1536, U_COLORONCOLOR, 2048, 1536, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlayScan, BlackOnWhiteTurnedInto2048x1536, U_BLACKONWHITE, 2048, 1536, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlayScan, ColorOnColorTurnedInto2048x1536, U_COLORONCOLOR, 2048, 1536, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlayScan, HalftoneInto2048x1536, U_HALFTONE, 2048, 1536, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlayScan, HalftoneTurnedInto2048x1536, U_HALFTONE, 2048, 1536, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlayScan, BlackOnWhiteInto4096x3072, U_BLACKONWHITE, 4096, 3072, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlayScan, BlackOnWhiteTurnedInto4096x3072, U_BLACKONWHITE, 4096, 3072, true)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <uemf.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <utility>
 #include <cmath>
@@ -18,24 +19,62 @@ struct Span {
     int nearest = 0;
 };
 
-// The source pixels of one block combined; the nearest one when none of them is opaque.
-QRgb Combined(const QImage& source, const Span& columns, const Span& rows, Combine combine)
-{
-    QRgb result = combine == Combine::And ? 0xFFFFFFFFu : 0u;
-    bool any = false;
-    for (int y = rows.begin; y < rows.end; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = columns.begin; x < columns.end; ++x) {
-            const QRgb pixel = line[x];
-            if (qAlpha(pixel) != 255)
-                continue;
-            result = combine == Combine::And ? result & pixel : result | pixel;
-            any = true;
+// The pixels that fall on one output pixel, combined as they are added. AND and OR take opaque pixels
+// only (the nearest stands in when there is none); the average takes every pixel, premultiplied. One
+// class per combination, so that the pixel loops have no branch on it.
+template <Combine kCombine>
+class Accumulator {
+public:
+    Accumulator() { Reset(); }
+
+    void Reset()
+    {
+        m_bits = kCombine == Combine::And ? 0xFFFFFFFFu : 0u;
+        m_sums = {};
+        m_count = 0;
+    }
+
+    void Add(QRgb pixel)
+    {
+        if constexpr (kCombine == Combine::Average) {
+            m_sums[0] += qAlpha(pixel);
+            m_sums[1] += qRed(pixel);
+            m_sums[2] += qGreen(pixel);
+            m_sums[3] += qBlue(pixel);
+            ++m_count;
+        } else if (qAlpha(pixel) == 255) {
+            m_bits = kCombine == Combine::And ? m_bits & pixel : m_bits | pixel;
+            ++m_count;
         }
     }
-    if (!any)
-        return reinterpret_cast<const QRgb*>(source.constScanLine(rows.nearest))[columns.nearest];
-    return result;
+
+    QRgb Result(QRgb nearest) const
+    {
+        if (m_count == 0)
+            return nearest;
+        if constexpr (kCombine != Combine::Average)
+            return m_bits;
+        const auto mean = [this](size_t channel) { return int((m_sums[channel] + m_count / 2) / m_count); };
+        return qRgba(mean(1), mean(2), mean(3), mean(0));
+    }
+
+private:
+    QRgb m_bits = 0;
+    std::array<uint64_t, 4> m_sums{}; // alpha, red, green, blue
+    uint64_t m_count = 0;
+};
+
+// The source pixels of one block combined.
+template <Combine kCombine>
+QRgb Combined(const QImage& source, const Span& columns, const Span& rows)
+{
+    Accumulator<kCombine> accumulator;
+    for (int y = rows.begin; y < rows.end; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = columns.begin; x < columns.end; ++x)
+            accumulator.Add(line[x]);
+    }
+    return accumulator.Result(reinterpret_cast<const QRgb*>(source.constScanLine(rows.nearest))[columns.nearest]);
 }
 
 // Which source pixels (within [first, last)) fall on the output pixel from edge0 to edge1 (source
@@ -63,38 +102,33 @@ QRect WholePixels(const QImage& source, const QRectF& area)
 // One pass of the reduction: spans along one axis (x when alongX), every line across from first to
 // last. The result has one pixel per span along that axis and per line across; a pixel whose span
 // holds no opaque pixel keeps the span's nearest one. Rows are read whole in either direction.
-QImage CombineAlong(const QImage& image, const std::vector<Span>& spans, int first, int last, bool alongX,
-                    Combine combine)
+template <Combine kCombine>
+QImage CombineAlong(const QImage& image, const std::vector<Span>& spans, int first, int last, bool alongX)
 {
     const int count = int(spans.size());
     const int lines = last - first;
     QImage result(alongX ? count : lines, alongX ? lines : count, QImage::Format_ARGB32_Premultiplied);
-    const QRgb start = combine == Combine::And ? 0xFFFFFFFFu : 0u;
-    std::vector<QRgb> combined(size_t(result.width()));
-    std::vector<uint8_t> any(size_t(result.width()));
-    for (int y = 0; y < result.height(); ++y) {
-        std::fill(combined.begin(), combined.end(), start);
-        std::fill(any.begin(), any.end(), 0);
+    const int width = result.width();
+    const int height = result.height();
+    std::vector<Accumulator<kCombine>> combined(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        for (auto& accumulator : combined)
+            accumulator.Reset();
         // Along x: the spans of one source row; along y: the rows of one span, each across its width.
         const Span rows = alongX ? Span{first + y, first + y + 1, first + y} : spans[size_t(y)];
         for (int row = rows.begin; row < rows.end; ++row) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
-            for (int x = 0; x < result.width(); ++x) {
+            for (int x = 0; x < width; ++x) {
                 const Span columns = alongX ? spans[size_t(x)] : Span{first + x, first + x + 1, first + x};
-                for (int column = columns.begin; column < columns.end; ++column) {
-                    const QRgb pixel = line[column];
-                    if (qAlpha(pixel) != 255)
-                        continue;
-                    combined[size_t(x)] = combine == Combine::And ? combined[size_t(x)] & pixel : combined[size_t(x)] | pixel;
-                    any[size_t(x)] = 1;
-                }
+                for (int column = columns.begin; column < columns.end; ++column)
+                    combined[size_t(x)].Add(line[column]);
             }
         }
         auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
         const auto* nearestLine = reinterpret_cast<const QRgb*>(image.constScanLine(rows.nearest));
-        for (int x = 0; x < result.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int nearest = alongX ? spans[size_t(x)].nearest : first + x;
-            out[x] = any[size_t(x)] ? combined[size_t(x)] : nearestLine[nearest];
+            out[x] = combined[size_t(x)].Result(nearestLine[nearest]);
         }
     }
     return result;
@@ -120,8 +154,9 @@ std::pair<int, int> Reach(std::vector<Span>& spans)
 // Upright (mirrors allowed): the output pixels, one to one. AND and OR combine a block row by row and
 // then column by column alike, so the shrinking axis goes first: neither pass holds more pixels than
 // the visible source or output part.
+template <Combine kCombine>
 std::optional<Reduced> ReduceUpright(const QImage& source, const QRectF& area, const QTransform& toTarget,
-                                     const QRectF& visible, Combine combine)
+                                     const QRectF& visible)
 {
     const QRect pixels = WholePixels(source, area);
     const QRectF destination = toTarget.mapRect(area);
@@ -145,12 +180,12 @@ std::optional<Reduced> ReduceUpright(const QImage& source, const QRectF& area, c
     Reduced reduced;
     if (std::abs(toTarget.m11()) < 1) {
         const auto [first, last] = Reach(rows);
-        const QImage across = CombineAlong(source, columns, first, last, true, combine);
-        reduced.image = CombineAlong(across, rows, 0, across.width(), false, combine);
+        const QImage across = CombineAlong<kCombine>(source, columns, first, last, true);
+        reduced.image = CombineAlong<kCombine>(across, rows, 0, across.width(), false);
     } else {
         const auto [first, last] = Reach(columns);
-        const QImage down = CombineAlong(source, rows, first, last, false, combine);
-        reduced.image = CombineAlong(down, columns, 0, down.height(), true, combine);
+        const QImage down = CombineAlong<kCombine>(source, rows, first, last, false);
+        reduced.image = CombineAlong<kCombine>(down, columns, 0, down.height(), true);
     }
     reduced.area = QRectF(reduced.image.rect());
     reduced.toTarget = QTransform::fromTranslate(left, top);
@@ -158,8 +193,8 @@ std::optional<Reduced> ReduceUpright(const QImage& source, const QRectF& area, c
 }
 
 // Turned or sheared: blocks of as many source pixels as one output pixel spans along each axis.
-std::optional<Reduced> ReduceBlocks(const QImage& source, const QRectF& area, const QTransform& toTarget,
-                                    Combine combine)
+template <Combine kCombine>
+std::optional<Reduced> ReduceBlocks(const QImage& source, const QRectF& area, const QTransform& toTarget)
 {
     const qreal across = std::hypot(toTarget.m11(), toTarget.m12());
     const qreal down = std::hypot(toTarget.m21(), toTarget.m22());
@@ -182,7 +217,7 @@ std::optional<Reduced> ReduceBlocks(const QImage& source, const QRectF& area, co
             columns.begin = pixels.left() + u * blockWidth;
             columns.end = std::min(columns.begin + blockWidth, pixels.right() + 1);
             columns.nearest = (columns.begin + columns.end - 1) / 2;
-            line[u] = Combined(source, columns, rows, combine);
+            line[u] = Combined<kCombine>(source, columns, rows);
         }
     }
     const QRectF box = area.normalized();
@@ -192,19 +227,31 @@ std::optional<Reduced> ReduceBlocks(const QImage& source, const QRectF& area, co
     return reduced;
 }
 
-} // namespace
-
-std::optional<Reduced> Reduce(const QImage& source, const QRectF& area, const QTransform& toTarget,
-                              const QRectF& visible, Combine combine)
+template <Combine kCombine>
+std::optional<Reduced> ReduceBy(const QImage& source, const QRectF& area, const QTransform& toTarget,
+                                const QRectF& visible)
 {
     if (source.format() != QImage::Format_ARGB32_Premultiplied || area.isEmpty())
         return std::nullopt;
     if (toTarget.type() <= QTransform::TxScale) {
         if (std::abs(toTarget.m11()) >= 1 && std::abs(toTarget.m22()) >= 1)
             return std::nullopt;
-        return ReduceUpright(source, area, toTarget, visible, combine);
+        return ReduceUpright<kCombine>(source, area, toTarget, visible);
     }
-    return ReduceBlocks(source, area, toTarget, combine);
+    return ReduceBlocks<kCombine>(source, area, toTarget);
+}
+
+} // namespace
+
+std::optional<Reduced> Reduce(const QImage& source, const QRectF& area, const QTransform& toTarget,
+                              const QRectF& visible, Combine combine)
+{
+    switch (combine) {
+    case Combine::And: return ReduceBy<Combine::And>(source, area, toTarget, visible);
+    case Combine::Or: return ReduceBy<Combine::Or>(source, area, toTarget, visible);
+    case Combine::Average: return ReduceBy<Combine::Average>(source, area, toTarget, visible);
+    }
+    return std::nullopt;
 }
 
 std::optional<Reduced> ForStretchMode(uint32_t mode, const QImage& source, const QRectF& area,
@@ -214,6 +261,12 @@ std::optional<Reduced> ForStretchMode(uint32_t mode, const QImage& source, const
         return Reduce(source, area, toTarget, visible, Combine::And);
     if (mode == U_WHITEONBLACK)
         return Reduce(source, area, toTarget, visible, Combine::Or);
+    // Upright, an axis that grows takes the nearest pixel in the reduction: a picture that grows along
+    // either axis is left to Qt's smoothing.
+    const bool grows = toTarget.type() <= QTransform::TxScale
+        && (std::abs(toTarget.m11()) > 1 || std::abs(toTarget.m22()) > 1);
+    if (mode == U_HALFTONE && !grows)
+        return Reduce(source, area, toTarget, visible, Combine::Average);
     return std::nullopt;
 }
 

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <optional>
 
-// Shrinking a picture as the stretch modes BLACKONWHITE and WHITEONBLACK do: the source pixels that
-// fall on one output pixel are combined by a bitwise AND (black survives, so a shrunk scan keeps its
-// strokes) or OR (white survives), where taking the nearest pixel would drop them.
+// Shrinking a picture as the stretch modes do: the source pixels that fall on one output pixel are
+// combined by a bitwise AND (BLACKONWHITE: black survives, so a shrunk scan keeps its strokes), an OR
+// (WHITEONBLACK: white survives) or their average (HALFTONE), where taking the nearest pixel
+// (COLORONCOLOR) drops them.
 namespace platform::metafile_stretch {
 
-enum class Combine { And, Or };
+enum class Combine { And, Or, Average };
 
 // A picture ready to draw in place of a source's part: image's area under toTarget (image pixels to
 // the painter's device).
@@ -27,12 +28,12 @@ struct Reduced {
 // centres fall on it (the nearest one along an axis that grows), so the result is drawn one pixel on
 // one pixel; otherwise (a turn or a shear) whole blocks of source pixels as many as one output pixel
 // spans are combined. Each source pixel is read at most once for each output pixel, and only those in
-// area; pixels that are not opaque take no part in a combination (a block of none keeps its nearest).
+// area; pixels that are not opaque take no part in an AND or OR (a block of none keeps its nearest).
 std::optional<Reduced> Reduce(const QImage& source, const QRectF& area, const QTransform& toTarget,
                               const QRectF& visible, Combine combine);
 
-// The same by a SETSTRETCHBLTMODE mode: BLACKONWHITE ANDs, WHITEONBLACK ORs; the others (the nearest
-// pixel, or Qt's smoothing for HALFTONE) are nullopt.
+// The same by a SETSTRETCHBLTMODE mode: BLACKONWHITE ANDs, WHITEONBLACK ORs, HALFTONE averages;
+// COLORONCOLOR (the nearest pixel) is nullopt.
 std::optional<Reduced> ForStretchMode(uint32_t mode, const QImage& source, const QRectF& area,
                                       const QTransform& toTarget, const QRectF& visible);
 

@@ -384,18 +384,18 @@ QByteArray Stretched(DibBuilder& dib, uint32_t mode, int size, int width, int he
 
 // Shrinking by four, each output pixel covers four columns of which one differs from the rest:
 // BLACKONWHITE (the default) keeps the black one, WHITEONBLACK the white one, COLORONCOLOR takes the
-// nearest (never the odd one), HALFTONE mixes them.
+// nearest (never the odd one), HALFTONE averages them.
 TEST(MetafileBitmapTest, StretchModesCombineTheShrunkPixelsAsWindowsDoes)
 {
     // Every output pixel's centre lies on the border of the second and third pixel of its four: the
-    // lines are in the first, which no rounding of the nearest pixel picks; halves mix in smoothing.
+    // lines are in the first, which no rounding of the nearest pixel picks.
     const auto blackLines = [](int x, int) { return x % 4 == 0; };
     const auto whiteLines = [](int x, int) { return x % 4 != 0; };
     struct Case {
         const char* name;
         uint32_t mode;
         std::function<bool(int, int)> ink;
-        QRgb expected; // 0: neither black nor white
+        QRgb expected;
         QSize extent = {4, 4};
     };
     const Case cases[] = {
@@ -408,18 +408,14 @@ TEST(MetafileBitmapTest, StretchModesCombineTheShrunkPixelsAsWindowsDoes)
         {"WHITEONBLACK, black lines", U_WHITEONBLACK, blackLines, kWhite},
         {"COLORONCOLOR, black lines", U_COLORONCOLOR, blackLines, kWhite},
         {"COLORONCOLOR, white lines", U_COLORONCOLOR, whiteLines, kBlack},
-        {"HALFTONE, black and white halves", U_HALFTONE, [](int x, int) { return x % 4 < 2; }, 0},
+        {"HALFTONE, black lines", U_HALFTONE, blackLines, qRgb(191, 191, 191)},
+        {"HALFTONE, black and white halves", U_HALFTONE, [](int x, int) { return x % 4 < 2; }, qRgb(128, 128, 128)},
     };
     for (const Case& c : cases) {
         DibBuilder dib = Scan(16, 16, c.ink);
         const QSize drawn(std::abs(c.extent.width()), std::abs(c.extent.height()));
         const QImage image = Render(Stretched(dib, c.mode, 16, c.extent.width(), c.extent.height()), {16, 16});
-        if (c.expected != 0) {
-            EXPECT_TRUE(AreaIs(image, QRect(QPoint(0, 0), drawn), c.expected, kPaper)) << c.name;
-        } else {
-            const QRgb pixel = image.pixel(1, 1);
-            EXPECT_TRUE(pixel != kBlack && pixel != kWhite) << c.name << std::hex << " " << pixel;
-        }
+        EXPECT_TRUE(AreaIs(image, QRect(QPoint(0, 0), drawn), c.expected, kPaper)) << c.name;
     }
 }
 
@@ -734,9 +730,33 @@ TEST(MetafileBitmapTest, HatchesDrawTheirLinesAndTheBackgroundOnlyWhenOpaque)
     }
 }
 
-// Hatches are 8 x 8 patterns of output pixels from the brush origin, whatever the size drawn at: a
-// drawing from a device of fine pixels shrunk onto the picture keeps them 8 pixels apart, with no
-// moire. The origin, in reference-device pixels, lands on the nearest output pixel.
+// A hatched brush filling the whole of a size x size bubble from origin: a rectangle, a region or a
+// pattern block transfer.
+enum class HatchFill { Rectangle, Region, PatternBlit };
+
+QByteArray HatchFilled(uint32_t hatch, int size, QPoint origin, HatchFill fill)
+{
+    EmfWriter emf(size, size);
+    const uint32_t brush = emf.Brush(kRed, U_BS_HATCHED, hatch);
+    emf.Select(brush).Select(U_NULL_PEN);
+    emf.Add(U_EMRSETBRUSHORGEX_set(U_POINTL{origin.x(), origin.y()}));
+    switch (fill) {
+    case HatchFill::Rectangle: emf.Add(U_EMRRECTANGLE_set(U_RECTL{0, 0, size + 1, size + 1})); break;
+    case HatchFill::Region:
+        emf.Add(U_EMRFILLRGN_set(kNoBounds, brush, RegionData({U_RECTL{0, 0, size, size}}).get()));
+        break;
+    case HatchFill::PatternBlit:
+        emf.Add(U_EMRBITBLT_set(kNoBounds, U_POINTL{0, 0}, U_POINTL{size, size}, U_POINTL{0, 0}, Identity(),
+                                U_COLORREF{}, U_DIB_RGB_COLORS, U_PATCOPY, nullptr, 0, nullptr));
+        break;
+    }
+    return emf.Finish();
+}
+
+// Hatches are 8 x 8 patterns of output pixels from the brush origin, whatever the size drawn at and
+// whatever fills with them: a drawing from a device of fine pixels shrunk onto the picture keeps them
+// 8 pixels apart, with no moire. The origin, in reference-device pixels, lands on the nearest output
+// pixel.
 TEST(MetafileBitmapTest, RegressionHatchesAreEightOutputPixelsApartAtAnySize)
 {
     struct Case {
@@ -756,13 +776,15 @@ TEST(MetafileBitmapTest, RegressionHatchesAreEightOutputPixelsApartAtAnySize)
         {"origin moved, grown twice", U_HS_VERTICAL, 16, 32, {2, 0}, 0},
         {"origin moved, shrunk five times", U_HS_VERTICAL, 160, 32, {12, 0}, 6},
     };
-    for (const Case& c : cases) {
-        const QByteArray file = FilledWith([&c](EmfWriter& emf) { return emf.Brush(kRed, U_BS_HATCHED, c.hatch); },
-                                           c.fileSize, c.origin);
-        const QImage image = Render(file, {c.pictureSize, c.pictureSize});
-        for (int i = 0; i + 1 < c.pictureSize; ++i) {
-            const QRgb pixel = c.hatch == U_HS_HORIZONTAL ? image.pixel(c.pictureSize / 2, i) : image.pixel(i, c.pictureSize / 2);
-            EXPECT_EQ(pixel, (i - c.firstLine) % 8 == 0 ? kRed : kWhite) << c.name << " at " << i;
+    for (const HatchFill fill : {HatchFill::Rectangle, HatchFill::Region, HatchFill::PatternBlit}) {
+        for (const Case& c : cases) {
+            const QImage image = Render(HatchFilled(c.hatch, c.fileSize, c.origin, fill), {c.pictureSize, c.pictureSize});
+            for (int i = 0; i + 1 < c.pictureSize; ++i) {
+                const int middle = c.pictureSize / 2;
+                const QRgb pixel = c.hatch == U_HS_HORIZONTAL ? image.pixel(middle, i) : image.pixel(i, middle);
+                EXPECT_EQ(pixel, (i - c.firstLine) % 8 == 0 ? kRed : kWhite)
+                    << c.name << ", fill " << int(fill) << " at " << i;
+            }
         }
     }
 }
