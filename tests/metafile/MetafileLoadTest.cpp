@@ -1,20 +1,17 @@
 #include "EmfWriter.h"
+#include "RenderHelpers.h"
 #include "support/TestFiles.h"
 #include "platform/metafile/Metafile.h"
 
 #include <QFile>
 #include <QPainter>
 #include <cstring>
-#include <functional>
 #include <gtest/gtest.h>
-#include <uemf_safe.h>
 #include <vector>
 
 using platform::Metafile;
 
 namespace {
-
-constexpr size_t kCountOffset = offsetof(U_EMRPOLYLINE, cptl);
 
 uint32_t ReadU32(const QByteArray& bytes, qsizetype offset)
 {
@@ -122,122 +119,71 @@ TEST(MetafileLoadTest, RecordSizesThatBreakTheChainFail)
     }
 }
 
-// A file of what a case writes followed by a red square over (3, 3)-(7, 7), with one field of the
-// case's record changed: the file loads, the record is left out and the square still draws.
-struct BadRecordCase {
-    const char* name;
-    std::function<void(EmfWriter&)> write;
-    int record;      // index of the record changed, the header being 0
-    qsizetype field; // offset of the field in it
-    uint32_t value;
-};
+// What a case writes before the record it damages: a black polyline, a blue poly-polygon, a blue pen's
+// line (create, select, move, line), a font record of three words.
+enum class Before { Polyline, PolyPolygon, Pen, ShortFont };
 
-QImage PlayedWithBadRecord(const BadRecordCase& c, bool* loaded)
+// The file of what a case writes, then a red square over (3, 3)-(7, 7), with one field of record (the
+// header being 0) set to value, played onto 10 x 10 (a refused file is reported).
+QImage PlayedWithBadRecord(Before before, int record, qsizetype field, uint32_t value)
 {
     EmfWriter emf(10, 10);
-    c.write(emf);
-    emf.Select(emf.Brush(qRgb(255, 0, 0))).Select(U_NULL_PEN);
-    emf.Add(U_EMRRECTANGLE_set(U_RECTL{3, 3, 8, 8}));
-    QByteArray bytes = emf.Finish();
-    WriteU32(bytes, RecordOffsets(bytes)[size_t(c.record)] + c.field, c.value);
-    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    const auto metafile = Metafile::FromBytes(bytes);
-    *loaded = bool(metafile);
-    if (metafile) {
-        QPainter painter(&image);
-        metafile->Play(painter, QRectF(0, 0, 10, 10));
-    }
-    return image;
-}
-
-void BlackLine(EmfWriter& emf)
-{
-    emf.Select(U_BLACK_PEN);
-    const U_POINT16 points[] = {{0, 1}, {9, 1}};
-    emf.Add(U_EMRPOLYLINE16_set(U_RECTL{0, 0, 9, 1}, 2, points));
-}
-
-void BluePolyPolygon(EmfWriter& emf)
-{
-    emf.Select(emf.Brush(qRgb(0, 0, 255)));
-    const U_POINTL points[] = {{0, 0}, {4, 0}, {4, 4}, {5, 5}, {9, 5}, {9, 9}};
+    const U_POINT16 line[] = {{0, 1}, {9, 1}};
+    const U_POINTL figures[] = {{0, 0}, {4, 0}, {4, 4}, {5, 5}, {9, 5}, {9, 9}};
     const uint32_t counts[] = {3, 3};
-    emf.Add(U_EMRPOLYPOLYGON_set(U_RECTL{0, 0, 0, 0}, 2, counts, 6, points));
-}
-
-void BluePen(EmfWriter& emf)
-{
-    emf.Select(emf.ExtendedPen(U_PS_USERSTYLE | U_PS_GEOMETRIC, 1, qRgb(0, 0, 255), {3, 1}));
-    emf.Add(U_EMRMOVETOEX_set(U_POINTL{0, 1}));
-    emf.Add(U_EMRLINETO_set(U_POINTL{9, 1}));
-}
-
-// EXTCREATEFONTINDIRECTW of three words: type, size, slot; far too short for a font.
-void ShortFont(EmfWriter& emf)
-{
-    const uint32_t words[] = {U_EMR_EXTCREATEFONTINDIRECTW, 12, emf.NewSlot()};
-    char* record = static_cast<char*>(malloc(sizeof(words)));
-    std::memcpy(record, words, sizeof(words));
-    emf.Add(record);
-}
-
-constexpr qsizetype kPolyline16Count = offsetof(U_EMRPOLYLINE16, cpts);
-constexpr qsizetype kEntriesField = offsetof(U_EMREXTCREATEPEN, elp) + offsetof(U_EXTLOGPEN, elpNumEntries);
-
-TEST(MetafileLoadTest, BadRecordsAreLeftOutAndTheRestPlays)
-{
-    const BadRecordCase cases[] = {
-        // Polyline: select, polyline. The line is not drawn.
-        {"POLYLINE16 count of 3 for 2 points", BlackLine, 2, kPolyline16Count, 3},
-        {"POLYLINE16 count of 1000", BlackLine, 2, kPolyline16Count, 1000},
-        {"POLYLINE16 count of 2^32 - 1", BlackLine, 2, kPolyline16Count, 0xFFFFFFFFu},
-        {"POLYLINE16 count of none", BlackLine, 2, kPolyline16Count, 0},
-        // Poly-polygon: create, select, poly-polygon.
-        {"figure counts not adding up", BluePolyPolygon, 3, offsetof(U_EMRPOLYPOLYGON, aPolyCounts), 4},
-        {"figure counts past the record", BluePolyPolygon, 3, offsetof(U_EMRPOLYPOLYGON, nPolys), 0x40000001},
-        // Pen: create, select, move, line. The pen is not made, so the line draws with the stock pen.
-        {"pen created at slot 0", BluePen, 1, offsetof(U_EMREXTCREATEPEN, ihPen), 0},
-        {"pen created beyond the table", BluePen, 1, offsetof(U_EMREXTCREATEPEN, ihPen), 0xFFFF},
-        {"pen created at 2^31 - 1", BluePen, 1, offsetof(U_EMREXTCREATEPEN, ihPen), 0x7FFFFFFF},
-        {"pen selected beyond the table", BluePen, 2, offsetof(U_EMRSELECTOBJECT, ihObject), 0xFFFF},
-        {"pen style entries past the record", BluePen, 1, kEntriesField, 3},
-        {"pen style entries that wrap", BluePen, 1, kEntriesField, 0x40000001},
-        {"font record too short", ShortFont, 1, offsetof(U_EMR, iType), U_EMR_EXTCREATEFONTINDIRECTW},
-    };
-    for (const BadRecordCase& c : cases) {
-        bool loaded = false;
-        const QImage image = PlayedWithBadRecord(c, &loaded);
-        EXPECT_TRUE(loaded) << c.name;
-        EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0)) << c.name;
-        EXPECT_NE(image.pixel(5, 1), qRgb(0, 0, 255)) << c.name << ": the bad record draws nothing blue";
+    const uint32_t shortFont[] = {U_EMR_EXTCREATEFONTINDIRECTW, 12, emf.NewSlot()};
+    switch (before) {
+    case Before::Polyline: emf.Select(U_BLACK_PEN).Add(U_EMRPOLYLINE16_set(U_RECTL{0, 0, 9, 1}, 2, line)); break;
+    case Before::PolyPolygon:
+        emf.Select(emf.Brush(qRgb(0, 0, 255))).Add(U_EMRPOLYPOLYGON_set(U_RECTL{}, 2, counts, 6, figures));
+        break;
+    case Before::Pen:
+        emf.Select(emf.ExtendedPen(U_PS_USERSTYLE | U_PS_GEOMETRIC, 1, qRgb(0, 0, 255), {3, 1}));
+        emf.Add(U_EMRMOVETOEX_set(U_POINTL{0, 1})).Add(U_EMRLINETO_set(U_POINTL{9, 1}));
+        break;
+    case Before::ShortFont:
+        emf.Add(static_cast<char*>(std::memcpy(malloc(sizeof(shortFont)), shortFont, sizeof(shortFont))));
+        break;
     }
-    // A pen selected beyond the table leaves the stock pen selected: the line is black.
-    bool loaded = false;
-    const QRgb stock = PlayedWithBadRecord(cases[9], &loaded).pixel(5, 1);
-    EXPECT_TRUE(qRed(stock) == qBlue(stock) && stock != qRgb(255, 255, 255)) << std::hex << stock;
-    // The line of a polyline whose count disagrees is not drawn.
-    EXPECT_EQ(PlayedWithBadRecord(cases[0], &loaded).pixel(5, 1), qRgb(255, 255, 255));
+    emf.Select(emf.Brush(qRgb(255, 0, 0))).Select(U_NULL_PEN).Add(U_EMRRECTANGLE_set(U_RECTL{3, 3, 8, 8}));
+    QByteArray bytes = emf.Finish();
+    WriteU32(bytes, RecordOffsets(bytes)[size_t(record)] + field, value);
+    return Render(bytes, {10, 10});
 }
 
-// libUEMF multiplies the point count by the point size in int and casts the product to int, so a
-// count of 2^29 + 1 passes its check as one point; read as a count it would run far past the record.
-TEST(MetafileLoadTest, RegressionPointCountThatWrapsInTheLibraryCheckIsLeftOut)
+// A record that lies whole in the chain but cannot be read is left out and the rest plays.
+TEST(MetafileLoadTest, RegressionBadRecordsAreLeftOutAndTheRestPlays)
 {
-    QByteArray bytes = SmallFile();
-    const qsizetype polyline = RecordOffsets(bytes)[kPolylineRecord];
-    WriteU32(bytes, polyline + kCountOffset, (1u << 29) + 1);
-    std::vector<uint32_t> aligned(size_t(bytes.size()) / 4);
-    std::memcpy(aligned.data(), bytes.constData(), aligned.size() * 4);
-    EXPECT_TRUE(U_emf_record_safe(reinterpret_cast<const char*>(aligned.data()) + polyline))
-        << "the library's own check lets it through";
-    const auto metafile = Metafile::FromBytes(bytes);
-    ASSERT_TRUE(metafile);
-    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    metafile->Play(painter, QRectF(0, 0, 10, 10));
-    EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
+    constexpr qsizetype kCount = offsetof(U_EMRPOLYLINE16, cpts);
+    constexpr qsizetype kPenSlot = offsetof(U_EMREXTCREATEPEN, ihPen);
+    constexpr qsizetype kEntries = offsetof(U_EMREXTCREATEPEN, elp) + offsetof(U_EXTLOGPEN, elpNumEntries);
+    struct Case { const char* name; Before before; int record; qsizetype field; uint32_t value; QRgb line; };
+    const Case cases[] = {
+        {"POLYLINE16 count of 3 for 2 points", Before::Polyline, 2, kCount, 3, kPaper},
+        {"POLYLINE16 count of 1000", Before::Polyline, 2, kCount, 1000, kPaper},
+        {"POLYLINE16 count of 2^32 - 1", Before::Polyline, 2, kCount, 0xFFFFFFFFu, kPaper},
+        {"POLYLINE16 count of none", Before::Polyline, 2, kCount, 0, kPaper},
+        // libUEMF multiplies the count by the point size in int: this one passes its check as one point.
+        {"POLYLINE16 count that wraps in libUEMF's check", Before::Polyline, 2, kCount, (1u << 30) + 1, kPaper},
+        {"figure counts not adding up", Before::PolyPolygon, 3, offsetof(U_EMRPOLYPOLYGON, aPolyCounts), 4, kPaper},
+        {"figure counts past the record", Before::PolyPolygon, 3, offsetof(U_EMRPOLYPOLYGON, nPolys), 0x40000001, kPaper},
+        // The pen is not made or not selected: the line draws with the stock pen, black.
+        {"pen created at slot 0", Before::Pen, 1, kPenSlot, 0, kBlack},
+        {"pen created beyond the table", Before::Pen, 1, kPenSlot, 0xFFFF, kBlack},
+        {"pen created at 2^31 - 1", Before::Pen, 1, kPenSlot, 0x7FFFFFFF, kBlack},
+        {"pen selected beyond the table", Before::Pen, 2, offsetof(U_EMRSELECTOBJECT, ihObject), 0xFFFF, kBlack},
+        {"pen style entries past the record", Before::Pen, 1, kEntries, 3, kBlack},
+        {"pen style entries that wrap", Before::Pen, 1, kEntries, 0x40000001, kBlack},
+        {"font record too short", Before::ShortFont, 1, offsetof(U_EMR, iType), U_EMR_EXTCREATEFONTINDIRECTW, kPaper},
+    };
+    for (const Case& c : cases) {
+        const QImage image = PlayedWithBadRecord(c.before, c.record, c.field, c.value);
+        EXPECT_EQ(image.pixel(5, 5), kRed) << c.name;
+        // A one-pixel line on a pixel edge covers half of each row it touches.
+        const QRgb line = image.pixel(5, 1);
+        EXPECT_TRUE(c.line == kPaper ? line == kPaper : qRed(line) == qBlue(line) && line != kPaper)
+            << c.name << std::hex << " " << line;
+    }
 }
 
 TEST(MetafileLoadTest, UnknownStockObjectsSelectNothing)
