@@ -48,13 +48,17 @@ public:
         }
     }
 
-    QRgb Result(QRgb nearest) const
+    QRgb Result(QRgb nearest) const { return Result(nearest, m_count > 0 ? 1.0 / double(m_count) : 0.0); }
+
+    // perPixel is one over the pixels added: a pass works it out once for pixels of spans alike, as a
+    // division for each would take most of its time.
+    QRgb Result(QRgb nearest, double perPixel) const
     {
         if (m_count == 0)
             return nearest;
         if constexpr (kCombine != Combine::Average)
             return m_bits;
-        const auto mean = [this](size_t channel) { return int((m_sums[channel] + m_count / 2) / m_count); };
+        const auto mean = [&](size_t channel) { return int(double(m_sums[channel]) * perPixel + 0.5); };
         return qRgba(mean(1), mean(2), mean(3), mean(0));
     }
 
@@ -99,37 +103,52 @@ QRect WholePixels(const QImage& source, const QRectF& area)
     return whole.intersected(source.rect());
 }
 
-// One pass of the reduction: spans along one axis (x when alongX), every line across from first to
-// last. The result has one pixel per span along that axis and per line across; a pixel whose span
-// holds no opaque pixel keeps the span's nearest one. Rows are read whole in either direction.
+// One pass of the reduction along x: each source row from first to last becomes a row of one pixel
+// per span of its columns.
 template <Combine kCombine>
-QImage CombineAlong(const QImage& image, const std::vector<Span>& spans, int first, int last, bool alongX)
+QImage CombineAcross(const QImage& image, const std::vector<Span>& spans, int first, int last)
 {
-    const int count = int(spans.size());
-    const int lines = last - first;
-    QImage result(alongX ? count : lines, alongX ? lines : count, QImage::Format_ARGB32_Premultiplied);
+    QImage result(int(spans.size()), last - first, QImage::Format_ARGB32_Premultiplied);
     const int width = result.width();
-    const int height = result.height();
+    std::vector<double> perPixel(spans.size());
+    for (size_t x = 0; x < spans.size(); ++x)
+        perPixel[x] = spans[x].end > spans[x].begin ? 1.0 / (spans[x].end - spans[x].begin) : 0.0;
+    for (int y = 0; y < result.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(first + y));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const Span& columns = spans[size_t(x)];
+            Accumulator<kCombine> accumulator;
+            for (int column = columns.begin; column < columns.end; ++column)
+                accumulator.Add(line[column]);
+            out[x] = accumulator.Result(line[columns.nearest], perPixel[size_t(x)]);
+        }
+    }
+    return result;
+}
+
+// One pass along y: each span of source rows becomes a row, every column from first to last; the rows
+// are read whole.
+template <Combine kCombine>
+QImage CombineDown(const QImage& image, const std::vector<Span>& spans, int first, int last)
+{
+    QImage result(last - first, int(spans.size()), QImage::Format_ARGB32_Premultiplied);
+    const int width = result.width();
     std::vector<Accumulator<kCombine>> combined(static_cast<size_t>(width));
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < result.height(); ++y) {
+        const Span& rows = spans[size_t(y)];
         for (auto& accumulator : combined)
             accumulator.Reset();
-        // Along x: the spans of one source row; along y: the rows of one span, each across its width.
-        const Span rows = alongX ? Span{first + y, first + y + 1, first + y} : spans[size_t(y)];
         for (int row = rows.begin; row < rows.end; ++row) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
-            for (int x = 0; x < width; ++x) {
-                const Span columns = alongX ? spans[size_t(x)] : Span{first + x, first + x + 1, first + x};
-                for (int column = columns.begin; column < columns.end; ++column)
-                    combined[size_t(x)].Add(line[column]);
-            }
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row)) + first;
+            for (int x = 0; x < width; ++x)
+                combined[size_t(x)].Add(line[x]);
         }
+        const auto* nearest = reinterpret_cast<const QRgb*>(image.constScanLine(rows.nearest)) + first;
         auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
-        const auto* nearestLine = reinterpret_cast<const QRgb*>(image.constScanLine(rows.nearest));
-        for (int x = 0; x < width; ++x) {
-            const int nearest = alongX ? spans[size_t(x)].nearest : first + x;
-            out[x] = combined[size_t(x)].Result(nearestLine[nearest]);
-        }
+        const double perPixel = rows.end > rows.begin ? 1.0 / (rows.end - rows.begin) : 0.0;
+        for (int x = 0; x < width; ++x)
+            out[x] = combined[size_t(x)].Result(nearest[x], perPixel);
     }
     return result;
 }
@@ -180,12 +199,12 @@ std::optional<Reduced> ReduceUpright(const QImage& source, const QRectF& area, c
     Reduced reduced;
     if (std::abs(toTarget.m11()) < 1) {
         const auto [first, last] = Reach(rows);
-        const QImage across = CombineAlong<kCombine>(source, columns, first, last, true);
-        reduced.image = CombineAlong<kCombine>(across, rows, 0, across.width(), false);
+        const QImage across = CombineAcross<kCombine>(source, columns, first, last);
+        reduced.image = CombineDown<kCombine>(across, rows, 0, across.width());
     } else {
         const auto [first, last] = Reach(columns);
-        const QImage down = CombineAlong<kCombine>(source, rows, first, last, false);
-        reduced.image = CombineAlong<kCombine>(down, columns, 0, down.height(), true);
+        const QImage down = CombineDown<kCombine>(source, rows, first, last);
+        reduced.image = CombineAcross<kCombine>(down, columns, 0, down.height());
     }
     reduced.area = QRectF(reduced.image.rect());
     reduced.toTarget = QTransform::fromTranslate(left, top);
