@@ -157,8 +157,8 @@ private:
     // outline cut around the picture, in device pixels).
     void BlitWithRop(uint8_t rop, const QRectF& area, const QPainterPath& cut, const QImage* image,
                      const QTransform& toTarget);
-    // The Qt brush of a metafile brush for a fill drawn under toTarget: patterns and hatches keep to
-    // the reference device's pixels from the brush origin.
+    // The Qt brush of a metafile brush for a fill drawn under toTarget: patterns keep to the reference
+    // device's pixels from the brush origin, hatches to the picture's (metafile_style::ContextFor).
     std::optional<QBrush> FillBrush(const MetafileObject& brush, const QTransform& toTarget) const;
     // Text (MetafilePlayText.cpp): one string of a text record, in the record's graphics mode.
     void DrawTextString(const MetafileTextString& string, bool advanced);

@@ -1,6 +1,7 @@
 #include "EmfWriter.h"
 #include "PixelCompare.h"
 #include "RenderHelpers.h"
+#include "platform/metafile/MetafileTextFonts.h"
 
 #include <QFont>
 #include <QGlyphRun>
@@ -628,7 +629,7 @@ TEST(MetafileTextTest, SymbolFacesDrawTheirPictographsAsWindowsMapsTheirCodes)
     };
     const QSize size(120, 90);
     for (const Case& c : cases) {
-        const QString path = QStringLiteral("/usr/share/wine/fonts/") + QLatin1String(c.file);
+        const QString path = QString::fromLatin1(platform::MetafileTextFonts::kSymbolFaceFolder) + u'/' + QLatin1String(c.file);
         QRawFont face(path, kEm, QFont::PreferNoHinting);
         ASSERT_TRUE(face.isValid()) << path.toStdString() << " is missing: scripts/setup installs fonts-wine";
         const QList<quint32> glyph = face.glyphIndexesForString(QString(QChar(c.expected)));
@@ -670,7 +671,8 @@ TEST(MetafileTextTest, SymbolCodesTheFaceLacksDrawNoLetter)
     WithFont(emf, LogFont(-kEm, "Wingdings", 0, U_SYMBOL_CHARSET));
     emf.Add(TextRecord({{30, 20}, QStringLiteral("AB"), {}}, false));
     const QImage played = Render(emf.Finish(), {120, 90});
-    QRawFont face(QStringLiteral("/usr/share/wine/fonts/wingding.ttf"), kEm, QFont::PreferNoHinting);
+    QRawFont face(QString::fromLatin1(platform::MetafileTextFonts::kSymbolFaceFolder) + QStringLiteral("/wingding.ttf"), kEm,
+                  QFont::PreferNoHinting);
     ASSERT_TRUE(face.isValid());
     const QList<quint32> missing = face.glyphIndexesForString(QStringLiteral("\uF041\uF042AB"));
     ASSERT_EQ(missing, QList<quint32>({0, 0, 0, 0})) << "the stand-in has no glyph for A or B";
