@@ -122,8 +122,8 @@ void MetafilePlayer::Blit(const MetafileBlit& blit)
     area = area.intersected(toSource.mapRect(window));
     if (area.isEmpty() || !ChargePicture(toTarget.mapRect(area), qreal(blit.pixels)))
         return;
-    // Shrinking under BLACKONWHITE or WHITEONBLACK draws the combination of the pixels each output
-    // pixel covers in their place.
+    // Shrinking under BLACKONWHITE, WHITEONBLACK or HALFTONE draws the combination of the pixels each
+    // output pixel covers in their place (metafile_stretch).
     std::optional<metafile_stretch::Reduced> reduced;
     if (image && !blit.masked && blit.byStretchMode)
         reduced = metafile_stretch::ForStretchMode(m_state.stretchMode, *image, area, toTarget, m_visible);

@@ -469,7 +469,6 @@ void MetafilePlayer::GradientTriangle(const MetafileGradient& gradient, const st
     m_painter.drawImage(box.topLeft(), shaded);
 }
 
-// One pixel of the reference device: the one the logical point falls in.
 // One whole pixel of the painter's device, at any scale: a shrunk bubble's dots stay dots, not
 // faint specks of a reference-device pixel. The point is rounded to the pixel as GDI rounds it.
 void MetafilePlayer::SetPixel(const MetafileRecord& record)
