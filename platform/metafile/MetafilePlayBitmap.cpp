@@ -3,6 +3,7 @@
 #include "platform/metafile/MetafileBlit.h"
 #include "platform/metafile/MetafileClip.h"
 #include "platform/metafile/MetafileRasterOp.h"
+#include "platform/metafile/MetafileStretch.h"
 #include "platform/metafile/MetafileStyle.h"
 #include "platform/metafile/MetafileTransforms.h"
 
@@ -109,7 +110,7 @@ void MetafileBitmapPlayer::Blit(const MetafileBlit& blit)
         sourceToDevice = RectOnto(source, blit.corners) * m_play.LogicalToDevice();
         break;
     }
-    const QTransform toTarget = sourceToDevice * m_play.deviceToTarget;
+    QTransform toTarget = sourceToDevice * m_play.deviceToTarget;
     bool invertible = false;
     const QTransform toSource = toTarget.inverted(&invertible);
     if (!metafile_transform::IsUsable(toTarget) || !invertible)
@@ -121,6 +122,19 @@ void MetafileBitmapPlayer::Blit(const MetafileBlit& blit)
     area = area.intersected(toSource.mapRect(window));
     if (area.isEmpty())
         return;
+    // Shrinking under BLACKONWHITE, WHITEONBLACK or HALFTONE draws the combination of the pixels each
+    // output pixel covers in their place (metafile_stretch). A reduction the deadline stops draws nothing.
+    std::optional<metafile_stretch::Reduced> reduced;
+    if (image && !blit.masked && blit.byStretchMode)
+        reduced = metafile_stretch::ForStretchMode(m_play.state.stretchMode, *image, area, toTarget, m_play.visible,
+                                                   m_play.deadline);
+    if (m_play.deadline.Passed())
+        return;
+    if (reduced) {
+        image = &reduced->image;
+        area = reduced->area;
+        toTarget = reduced->toTarget;
+    }
     // A mask clips by its runs, which cross rows as the outline they make would: a mask of many runs on
     // every row is refused as such a figure is (turned, Qt clips with their outline for seconds).
     QPainterPath maskPaths[2];

@@ -112,17 +112,10 @@ bool MetafilePlayContext::KeepAntialiasing() const
 
 std::optional<QBrush> MetafilePlayContext::FillBrush(const MetafileObject& brush, const QTransform& toTarget) const
 {
-    metafile_style::BrushContext context;
-    context.textColour = state.textColour;
-    context.backgroundColour = state.backgroundColour;
-    context.opaqueBackground = state.backgroundMode == MetafileDcState::kOpaque;
-    bool invertible = false;
-    const QTransform targetToPainter = toTarget.inverted(&invertible);
-    if (!invertible)
+    const auto context = metafile_style::ContextFor(state, deviceToTarget, toTarget);
+    if (!context)
         return std::nullopt;
-    context.patternToPainter = QTransform::fromTranslate(state.brushOrigin.x(), state.brushOrigin.y())
-        * deviceToTarget * targetToPainter;
-    return metafile_style::BrushFor(brush, context);
+    return metafile_style::BrushFor(brush, *context);
 }
 
 MetafileObject MetafilePlayContext::Mixed(MetafileObject object) const

@@ -63,8 +63,8 @@ struct MetafilePlayContext {
     // Whether antialiasing must stay as it is: Qt rasterizes a clip path again whenever it is turned
     // on or off, and the painter's clip may hold one (the metafile's, or the caller's).
     bool KeepAntialiasing() const;
-    // The Qt brush of a metafile brush for a fill drawn under toTarget: patterns and hatches keep to
-    // the reference device's pixels from the brush origin.
+    // The Qt brush of a metafile brush for a fill drawn under toTarget: patterns keep to the reference
+    // device's pixels from the brush origin, hatches to the picture's (metafile_style::ContextFor).
     std::optional<QBrush> FillBrush(const MetafileObject& brush, const QTransform& toTarget) const;
     // The black and white mixes paint every pixel with their colour whatever the object's.
     MetafileObject Mixed(MetafileObject object) const;

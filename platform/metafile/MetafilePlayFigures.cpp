@@ -330,7 +330,9 @@ void MetafileFigurePlayer::DrawStroke(QPainterPath path, const QTransform& toTar
             dash = uint32_t(std::lround(dash / factor));
     }
     const QTransform strokeToTarget = QTransform::fromScale(factor, factor) * toTarget;
-    auto qtPen = metafile_style::PenFor(pen, LengthScale(strokeToTarget), m_play.state.miterLimit);
+    const auto context = metafile_style::ContextFor(m_play.state, m_play.deviceToTarget, strokeToTarget);
+    auto qtPen = context ? metafile_style::PenFor(pen, LengthScale(strokeToTarget), m_play.state.miterLimit, *context)
+                         : std::nullopt;
     if (!qtPen)
         return;
     // How wide the pen draws on the picture at most.
@@ -376,6 +378,7 @@ void MetafileFigurePlayer::DrawStroke(QPainterPath path, const QTransform& toTar
         QPen devicePen = *qtPen;
         devicePen.setCosmetic(false);
         devicePen.setWidthF(1);
+        devicePen.setBrush(metafile_style::OnDevice(qtPen->brush(), strokeToTarget));
         FillOutline(devicePath, devicePen, QTransform());
         return;
     }
@@ -427,7 +430,7 @@ void MetafileFigurePlayer::FillOutline(const QPainterPath& path, const QPen& pen
         return;
     m_play.painter.setWorldTransform(QTransform()); // the outline is in device pixels
     m_play.painter.setPen(Qt::NoPen);
-    m_play.painter.setBrush(pen.brush());
+    m_play.painter.setBrush(metafile_style::OnDevice(pen.brush(), toTarget));
     m_play.painter.drawPath(cut);
 }
 

@@ -379,15 +379,16 @@ void MetafileRegionPlayer::GradientTriangle(const MetafileGradient& gradient, co
     painter.drawImage(box.topLeft(), shaded);
 }
 
-// One pixel of the reference device: the one the logical point falls in.
+// One whole pixel of the painter's device, at any scale: a shrunk bubble's dots stay dots, not
+// faint specks of a reference-device pixel. The point is rounded to the pixel as GDI rounds it.
 void MetafileRegionPlayer::SetPixel(const MetafileRecord& record)
 {
-    const QPointF device = m_play.LogicalToDevice().map(QPointF(record.point));
-    if (!std::isfinite(device.x()) || !std::isfinite(device.y()))
+    const QPointF target = (m_play.LogicalToDevice() * m_play.deviceToTarget).map(QPointF(record.point));
+    if (!std::isfinite(target.x()) || !std::isfinite(target.y()))
         return;
-    const QRectF pixel(std::floor(device.x()), std::floor(device.y()), 1, 1);
+    const QRectF pixel(std::floor(target.x() + 0.5), std::floor(target.y() + 0.5), 1, 1);
     const QTransform world = m_play.painter.worldTransform();
-    m_play.painter.setWorldTransform(m_play.deviceToTarget);
+    m_play.painter.setWorldTransform(QTransform());
     m_play.painter.setPen(Qt::NoPen);
     m_play.painter.setBrush(QColor(qRgb(record.value & 0xFF, (record.value >> 8) & 0xFF, (record.value >> 16) & 0xFF)));
     m_play.painter.drawRect(pixel);

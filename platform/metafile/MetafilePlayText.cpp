@@ -88,7 +88,8 @@ StringGlyphs PlaceGlyphs(const metafile_text::DecodedChars& chars, bool glyphInd
             if (chars.chars[i].isHighSurrogate() && i + 1 < chars.chars.size() && chars.chars[i + 1].isLowSurrogate())
                 ++i;
         }
-        glyphs = face.raw.glyphIndexesForString(chars.chars);
+        glyphs = face.symbol ? MetafileTextFonts::SymbolGlyphs(face, chars.chars)
+                             : face.raw.glyphIndexesForString(chars.chars);
         glyphs.resize(qsizetype(firstUnits.size()));
         faceOf.assign(size_t(glyphs.size()), 0);
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
@@ -96,7 +97,7 @@ StringGlyphs PlaceGlyphs(const metafile_text::DecodedChars& chars, bool glyphInd
             const char32_t character = chars.chars[unit].isHighSurrogate() && unit + 1 < chars.chars.size()
                 ? QChar::surrogateToUcs4(chars.chars[unit], chars.chars[unit + 1])
                 : chars.chars[unit].unicode();
-            const MetafileTextFonts::Fallback* fallback = glyphs[i] == 0 && !QChar::isSpace(character)
+            const MetafileTextFonts::Fallback* fallback = glyphs[i] == 0 && !QChar::isSpace(character) && !face.symbol
                 ? fonts.FindFallback(face, character)
                 : nullptr;
             if (!fallback)
