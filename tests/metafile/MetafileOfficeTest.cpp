@@ -121,6 +121,9 @@ const std::vector<OfficeFile>& OfficeFiles()
         // Grilles: 240 square holes in one POLYPOLYGON, 176 round ones in one path. Measured 4.6 / 2.1 % /
         // 0 / 0; shrunk 1.0 / 0.02 % / 0 / 0; turned 0.9 / 0.02 % / 0 / 0.
         {"chassis", {5.7, 0.026, 0.001, 0.001}, {1.3, 0.0003, 0.001, 0.001}, {1.2, 0.0003, 0.001, 0.001}},
+        // The chassis with 200 slots side by side: measured with the play unbounded as the chassis.
+        // Fails today: the per-play budget charges the slots' crossing edges and refuses the panel, record 18.
+        {"vents", {5.8, 0.026, 0.018, 0.003}, {1.6, 0.0003, 0.001, 0.001}, {1.9, 0.0003, 0.001, 0.001}},
         // Hatches written as lines, each ended by a SETPIXELV. Measured 33 / 8.8 % / 0 / 0.5 % (solid
         // against smoothed lines on every hatch line); shrunk 5.9 / 0.6 % / 0 / 0; turned 3.5 / 0.15 % / 0 / 0.
         {"hatches", {42, 0.11, 0.001, 0.007}, {7.5, 0.0074, 0.001, 0.001}, {4.5, 0.0019, 0.001, 0.001}},
@@ -129,8 +132,9 @@ const std::vector<OfficeFile>& OfficeFiles()
         // turned 5.1 / 0.09 % / 0 / 0.
         {"pattern", {14.6, 0.011, 0.001, 0.001}, {9.1, 0.0167, 0.001, 0.001}, {6.4, 0.0012, 0.001, 0.001}},
         // A 1-bit scan of 800 x 528 shrunk to 380 x 253 at 420 x 320: the writer smooths it to greys where
-        // Windows keeps every black pixel, so ours may hold more ink: there only missing ink counts
-        // (measured 2 %). Enlarged at 2048 x 1536: measured 6.5 / 4 % / 0 / 0; turned 4.8 / 1.2 % / 0 / 0.
+        // Windows keeps every black pixel (see ShrunkScanKeepsItsStrokes), so ours may hold more ink: only
+        // missing ink counts (measured 2 %). Enlarged at 2048 x 1536: measured 6.5 / 4 % / 0 / 0; turned
+        // 4.8 / 1.2 % / 0 / 0.
         {"scan", {0, 0, 0.03, 1.0, true}, {8.2, 0.050, 0.001, 0.001}, {6.0, 0.0146, 0.001, 0.001}},
     };
     return files;
@@ -207,5 +211,61 @@ INSTANTIATE_TEST_SUITE_P(OfficeFiles, MetafileOfficeTest, testing::ValuesIn(Offi
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+} // namespace
+
+namespace {
+
+// The scan (scan-source.png, one bit a pixel) is placed on the page at (5, 5) mm, 95 x 63.33 mm, on a
+// page of 105 x 80 mm.
+const QRectF kScanOnPage(5, 5, 95, 63.33);
+const QSizeF kPage(105, 80);
+
+// What Windows' default stretch mode (BLACKONWHITE) makes of the scan shrunk onto the picture: a pixel
+// is black where any of the scan's pixels it stands for is black (shrinking ANDs the pixels it drops
+// into the ones it keeps), white elsewhere.
+QImage BlackKeptWhenShrunk(const QImage& scan, QSize picture)
+{
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRectF place(kScanOnPage.left() / kPage.width() * picture.width(),
+                       kScanOnPage.top() / kPage.height() * picture.height(),
+                       kScanOnPage.width() / kPage.width() * picture.width(),
+                       kScanOnPage.height() / kPage.height() * picture.height());
+    const qreal across = scan.width() / place.width();
+    const qreal down = scan.height() / place.height();
+    for (int y = int(place.top()); y < int(place.bottom()); ++y) {
+        const int top = std::max(0, int((y - place.top()) * down));
+        const int bottom = std::min(scan.height(), std::max(top + 1, int((y + 1 - place.top()) * down)));
+        for (int x = int(place.left()); x < int(place.right()); ++x) {
+            const int left = std::max(0, int((x - place.left()) * across));
+            const int right = std::min(scan.width(), std::max(left + 1, int((x + 1 - place.left()) * across)));
+            bool black = false;
+            for (int sy = top; sy < bottom && !black; ++sy) {
+                for (int sx = left; sx < right && !black; ++sx)
+                    black = qGray(scan.pixel(sx, sy)) < 128;
+            }
+            if (black)
+                image.setPixel(x, y, qRgb(0, 0, 0));
+        }
+    }
+    return image;
+}
+
+// Fails today: the default stretch mode takes the nearest pixel, so shrinking drops strokes (5.9 % of the ink).
+TEST(MetafileOfficeScanTest, ShrunkScanKeepsItsStrokes)
+{
+    const auto metafile = Metafile::FromFile(DataFile("scan.emf"));
+    ASSERT_TRUE(metafile);
+    const QImage scan(DataFile("scan-source.png"));
+    ASSERT_EQ(scan.size(), QSize(800, 528));
+    const QImage ours = PlayAsTheProgram(*metafile, kSmall, QSizeF(kSmall), QTransform());
+    const QImage expected = BlackKeptWhenShrunk(scan, kSmall);
+    SaveForALook(expected, "scan-black-kept");
+    // Only missing ink counts: the page's frame is ink of ours that the scan alone has not. The rule
+    // placed half a pixel off misses 0.07 % of its own ink; nearest pixels miss 5.9 %.
+    const InkDifference ink = CompareInk(ours, expected, kInkThreshold);
+    EXPECT_LE(ink.missing, 0.01) << "ink missing " << ink.missing * 100 << " %";
+}
 
 } // namespace
