@@ -18,9 +18,12 @@ class MetafileFrameSpace {
 public:
     // The picture sizes the tests are tuned at: a frame side over a 4096 x 3072 picture, in pixels.
     static constexpr qreal kReferenceFrameSide = 3547;
-    // A figure whose edges cross the picture's rows more often than this on average is left out: Qt's smoothing rasterizer walks a row's cells for every crossing (one polygon of 500 random
-    // points, some 160 a row, takes 12 s over 4096 x 3072). A closed figure's edges cross twice.
-    static constexpr qreal kMostRowCrossings = 48;
+    // A figure whose edges cross the picture's rows more often than this on average is left out: Qt's
+    // smoothing rasterizer walks a row's cells for every crossing (one polygon of 500 random points,
+    // some 160 a row, takes 12 s over 4096 x 3072). A closed figure's edges cross twice. Short edges
+    // cost far less than long ones: a chassis panel whose grille of 250 slots crosses 82 times draws in
+    // 0.2 s over 4096 x 3072, and must draw; a random polygon of 200 points crossing 67 times takes 3 s.
+    static constexpr qreal kMostRowCrossings = 96;
     // Shaded gradient triangles of one record cover at most this many frames together; the rest are
     // left out.
     static constexpr qreal kMostGradientFrames = 4;

@@ -188,8 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Edges crossing each row some 160 times: refused.
         Guarded{"RandomPolygon", RandomPolygon, 0},
-        // A perforated panel: 40 holes a row cross it 80 times on the rows with holes, 42 on average.
-        Guarded{"Grille", Grille, 1},
+        // A perforated panel: 40 holes a row cross it 80 times on the rows with holes, 42 on average;
+        // filled, and its outline stroked (twice as many crossings).
+        Guarded{"Grille", Grille, 2},
         // Lines two units wide across the bubble: each is stroked.
         Guarded{"LongThinLines", LongThinLines, 2016},
         // A wide pen's outline of more elements than Qt makes quickly is left out; of a few joins it draws.
