@@ -352,6 +352,58 @@ void RegisterCostlyFiles()
 }
 const bool kCostlyFilesRegistered = (RegisterCostlyFiles(), true);
 
+// Real files an office suite wrote (tests/data, see its README), over a bubble of 2048 x 1536 (and of
+// 4096 x 3072, the largest scene) as the program draws it into its 24-bit buffer: upright, and turned
+// by 30 degrees about its centre on a canvas that holds all of it. They are played with the saved picture's time, so that each play is
+// whole and slowest_ms says how far it stays under the screen's second.
+void PlayOfficeFile(benchmark::State& state, const char* name, int bubbleWidth, int bubbleHeight, bool turned)
+{
+    const platform::Metafile& metafile = Load(name);
+    const Rect bounds = metafile.Bounds();
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    QTransform world = QTransform::fromScale(qreal(bubbleWidth) / (width - 1), qreal(bubbleHeight) / (height - 1));
+    QSize canvas(bubbleWidth, bubbleHeight);
+    if (turned) {
+        QTransform turn;
+        turn.rotate(30);
+        canvas = turn.mapRect(QRectF(0, 0, bubbleWidth, bubbleHeight)).size().toSize() + QSize(4, 4);
+        QTransform placement;
+        placement.translate(canvas.width() / 2.0, canvas.height() / 2.0);
+        placement.rotate(30);
+        placement.translate(-bubbleWidth / 2.0, -bubbleHeight / 2.0);
+        world *= placement;
+    }
+    QImage buffer = RenderBuffer(canvas.width(), canvas.height());
+    double slowest = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            QPainter painter(&buffer);
+            painter.setWorldTransform(world);
+            metafile.Play(painter, QRectF(0, 0, width - 1, height - 1), platform::MetafilePlayTime::Export());
+        }
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(buffer.constBits());
+    }
+    state.counters["slowest_ms"] = slowest;
+}
+
+void RegisterOfficeFiles()
+{
+    for (const char* file : {"wind-rose", "pie-chart", "chassis", "vents", "hatches", "pattern", "scan"})
+        for (const bool huge : {false, true})
+            for (const bool turned : {false, true}) {
+                const std::string name = std::string("Office/") + file + (turned ? "Turned" : "")
+                    + (huge ? "Into4096x3072" : "Into2048x1536");
+                const std::string emf = std::string(file) + ".emf";
+                benchmark::RegisterBenchmark(name.c_str(), [emf, huge, turned](benchmark::State& state) {
+                    PlayOfficeFile(state, emf.c_str(), huge ? kHugeWidth : kLargeWidth, huge ? kHugeHeight : kLargeHeight, turned);
+                })->Unit(benchmark::kMillisecond)->Iterations(3);
+            }
+}
+const bool kOfficeFilesRegistered = (RegisterOfficeFiles(), true);
+
 // Loading (checking and decoding) the same file from memory.
 void LoadOvalFromBytes(benchmark::State& state)
 {

@@ -208,10 +208,13 @@ void MetafilePlayer::RestoreDc(int32_t which)
     const int64_t index = which < 0 ? depth + which : int64_t(which) - 1;
     if (which == 0 || index < 0 || index >= depth)
         return;
-    const bool clipped = m_play.state.clip || m_play.state.metaRegion;
+    const std::optional<MetafileClipArea> clip = m_play.state.clip;
+    const std::optional<MetafileClipArea> metaRegion = m_play.state.metaRegion;
     m_play.state = m_saved[size_t(index)];
     m_saved.resize(size_t(index));
-    if (clipped || m_play.state.clip || m_play.state.metaRegion)
+    // Only a clip that changes goes to the painter again: Qt rasterizes a clip path (a turned bubble's)
+    // over the whole bubble each time it is set, and writers bracket every object in a save and a restore.
+    if (m_play.state.clip != clip || m_play.state.metaRegion != metaRegion)
         m_clip.Apply();
 }
 

@@ -1,9 +1,11 @@
 #include "PixelCompare.h"
+#include "RecordingDevice.h"
 #include "support/FakeMetafileClock.h"
 #include "support/TestFiles.h"
 #include "support/TestPictures.h"
 #include "platform/metafile/Metafile.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
@@ -122,8 +124,9 @@ const std::vector<OfficeFile>& OfficeFiles()
         // Grilles: 240 square holes in one POLYPOLYGON, 176 round ones in one path. Measured 4.6 / 2.1 % /
         // 0 / 0; shrunk 1.0 / 0.02 % / 0 / 0; turned 0.9 / 0.02 % / 0 / 0.
         {"chassis", {5.7, 0.026, 0.001, 0.001}, {1.3, 0.0003, 0.001, 0.001}, {1.2, 0.0003, 0.001, 0.001}},
-        // The chassis with 200 slots side by side: measured with the play unbounded as the chassis.
-        // Fails today: the per-play budget charges the slots' crossing edges and refuses the panel, record 18.
+        // The chassis with 200 slots side by side: measured with the play unbounded as the chassis. The
+        // slots' edges cross the panel's rows 82 times on average: a figure that crosses them less often
+        // may not be left out.
         {"vents", {5.8, 0.026, 0.018, 0.003}, {1.6, 0.0003, 0.001, 0.001}, {1.9, 0.0003, 0.001, 0.001}},
         // Hatches written as lines, each ended by a SETPIXELV. Measured 33 / 8.8 % / 0 / 0.5 % (solid
         // against smoothed lines on every hatch line); shrunk 5.9 / 0.6 % / 0 / 0; turned 3.5 / 0.15 % / 0 / 0.
@@ -206,6 +209,32 @@ TEST_P(MetafileOfficeTest, MatchesTheWritersRenderingTurned)
     EXPECT_TRUE(Matches(ours, Turned(large, canvas), GetParam().turned, kShrunkInkThreshold));
 }
 
+// Every file the office suite writes clips to its page once and brackets each object in SAVEDC and
+// RESTOREDC. On a turned bubble the clip is a path, which Qt rasterizes over the whole bubble each time
+// the painter is handed it: a restore that leaves the clip as it was must not hand it over again (the
+// wind rose's 148 restores took 1.3 s of a 1.4 s play turned over 2048 x 1536, 4 s over 4096 x 3072).
+TEST_P(MetafileOfficeTest, RegressionARestoreThatKeepsTheClipLeavesThePaintersClipAlone)
+{
+    const QByteArray bytes = [] {
+        QFile file(DataFile(QString(GetParam().name) + ".emf"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const auto played = Metafile::FromBytes(bytes);
+    ASSERT_TRUE(played);
+    const Rect bounds = played->Bounds();
+    const QSizeF size(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    RecordingDevice device(kLarge);
+    QPainter painter(&device);
+    painter.setWorldTransform(World(Placement::Turned, kLarge, size));
+    played->Play(painter, QRectF(QPointF(0, 0), size - QSizeF(1, 1)), UntimedPlay());
+    painter.end();
+    EXPECT_FALSE(device.Drawn().empty());
+    // The page's clip set once: the painter reports clipping turned off, then the bubble's outline and
+    // the page intersected with it (each restore used to hand all of them over again: 445 for the wind rose).
+    constexpr int kOneClipSet = 4;
+    EXPECT_EQ(device.ClipChanges(), kOneClipSet);
+}
+
 INSTANTIATE_TEST_SUITE_P(OfficeFiles, MetafileOfficeTest, testing::ValuesIn(OfficeFiles()),
                          [](const testing::TestParamInfo<OfficeFile>& info) {
                              std::string name = info.param.name;
@@ -253,7 +282,8 @@ QImage BlackKeptWhenShrunk(const QImage& scan, QSize picture)
     return image;
 }
 
-// Fails today: the default stretch mode takes the nearest pixel, so shrinking drops strokes (5.9 % of the ink).
+// The default stretch mode keeps every black pixel when shrinking; the nearest pixel drops strokes (5.9 %
+// of the ink).
 TEST(MetafileOfficeScanTest, ShrunkScanKeepsItsStrokes)
 {
     const auto metafile = Metafile::FromFile(DataFile("scan.emf"));

@@ -23,6 +23,8 @@ public:
             m_current.pen = state.pen();
         if (state.state() & DirtyTransform)
             m_current.transform = state.transform();
+        if (state.state() & (DirtyClipPath | DirtyClipRegion | DirtyClipEnabled))
+            ++clipChanges;
     }
     void drawPath(const QPainterPath& path) override
     {
@@ -33,6 +35,7 @@ public:
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
 
     std::vector<DrawnPath> drawn;
+    int clipChanges = 0;
 
 private:
     DrawnPath m_current;
@@ -65,6 +68,11 @@ QPaintEngine* RecordingDevice::paintEngine() const
 const std::vector<DrawnPath>& RecordingDevice::Drawn() const
 {
     return m_engine->drawn;
+}
+
+int RecordingDevice::ClipChanges() const
+{
+    return m_engine->clipChanges;
 }
 
 int RecordingDevice::metric(PaintDeviceMetric metric) const

@@ -31,6 +31,9 @@ public:
 
     QPaintEngine* paintEngine() const override;
     const std::vector<DrawnPath>& Drawn() const;
+    // How many times the painter handed the device a new clip (a path, a region or clipping turned
+    // off or on).
+    int ClipChanges() const;
 
 protected:
     int metric(PaintDeviceMetric metric) const override;
