@@ -8,7 +8,8 @@ namespace platform {
 
 // When a play must stop: limit after it started, on clock. The player asks before each record and
 // inside the loops that can run long within one (glyphs, region rectangles, gradient triangles and
-// rows, mask halves, subpaths); once passed it stays passed, so that nothing more is drawn.
+// rows, mask halves, subpaths, the rows of a picture shrunk by its stretch mode); once passed it stays
+// passed, so that nothing more is drawn.
 class MetafileDeadline {
 public:
     MetafileDeadline(const MetafileClock& clock, std::chrono::nanoseconds limit);

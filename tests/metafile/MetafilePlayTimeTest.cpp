@@ -5,6 +5,7 @@
 #include "support/FakeMetafileClock.h"
 
 #include "CostlyFiles.h"
+#include "DibBuilder.h"
 #include "EmfWriter.h"
 #include "RecordingDevice.h"
 #include "RenderHelpers.h"
@@ -119,6 +120,46 @@ TEST(MetafilePlayTimeTest, ARecordTheDeadlinePassesInIsWhereTheFileIsCut)
     EXPECT_GT(shaded, 0);             // some rows of the first triangle were shaded before the time ran out
     EXPECT_LT(shaded, 100 * 100 / 2); // but not all of it
     EXPECT_EQ(play(UntimedPlay()), 0);
+}
+
+// A black picture of 1,000 x 1,000 pixels stretched over the bubble, shrunk by BLACKONWHITE.
+QByteArray ShrunkPicture(const QByteArray& tag)
+{
+    EmfWriter emf(kCostlySide, kCostlySide);
+    QByteArray comment = tag;
+    comment.resize((comment.size() + 3) / 4 * 4, '\0');
+    emf.Add(U_EMRCOMMENT_set(U_CBDATA(comment.size()), comment.constData()));
+    DibBuilder dib = DibBuilder::Solid(kCostlySide, kCostlySide, 0x000000);
+    emf.Add(U_EMRSETSTRETCHBLTMODE_set(U_BLACKONWHITE));
+    emf.Add(StretchDibits(dib, 0, 0, kCostlySide, kCostlySide));
+    return emf.Finish();
+}
+
+// Shrinking a picture by its stretch mode reads every source pixel in sight: the reduction asks the
+// clock row by row, and one the deadline passes in draws nothing.
+TEST(MetafilePlayTimeTest, AShrinkingPictureAsksTheDeadlineRowByRow)
+{
+    constexpr int kSide = 100;
+    auto play = [](const QByteArray& bytes, const platform::MetafilePlayTime& time) {
+        QImage picture(kSide, kSide, QImage::Format_BGR888);
+        picture.fill(Qt::white);
+        const auto metafile = platform::Metafile::FromBytes(bytes);
+        EXPECT_TRUE(metafile);
+        QPainter painter(&picture);
+        painter.scale(qreal(kSide) / kCostlySide, qreal(kSide) / kCostlySide);
+        metafile->Play(painter, QRectF(0, 0, kCostlySide - 1, kCostlySide - 1), time);
+        painter.end();
+        int black = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                black += picture.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+        return black;
+    };
+    const FakeMetafileClock stopped;
+    EXPECT_EQ(play(ShrunkPicture("shrunk in time"), {platform::MetafilePlayTime::kScreenLimit, &stopped}), kSide * kSide);
+    EXPECT_GE(stopped.Reads(), kSide); // a row of the output at least: far more than the file's few records
+    const FakeMetafileClock ticking(1ms);
+    EXPECT_EQ(play(ShrunkPicture("shrunk out of time"), {30ms, &ticking}), 0);
 }
 
 // A bubble-sized red square under a clip of upright stripes side by side: each stripe's two sides
