@@ -59,6 +59,19 @@ qreal RowCrossings(const QPainterPath& path, const QRectF& window)
     return window.height() > 0 ? down / window.height() : 0;
 }
 
+// Cuts path (its units; toTarget maps them to the painter's device, toPath back) to window as a fill
+// or as a stroke when it reaches beyond it; the path on the device.
+QPainterPath CutToWindow(QPainterPath& path, const QTransform& toTarget, const QTransform& toPath,
+                         const QRectF& window, bool stroke)
+{
+    QPainterPath devicePath = toTarget.map(path);
+    if (!window.contains(devicePath.controlPointRect())) {
+        devicePath = stroke ? metafile_clip::ForStroke(devicePath, window) : metafile_clip::ForFill(devicePath, window);
+        path = toPath.map(devicePath);
+    }
+    return devicePath;
+}
+
 // More dash and gap entries than a user style may have: Windows refuses to create such a pen.
 constexpr size_t kMostDashEntries = 16;
 
@@ -292,13 +305,7 @@ void MetafileFigurePlayer::DrawFill(QPainterPath path, const QTransform& toTarge
     if (!qtBrush || m_play.frame.CrossesRowsTooOften(toTarget.map(path)))
         return;
     // Cut close around the visible area: the edges the cut adds stay out of sight.
-    const QRectF window = m_play.CutWindow();
-    QPainterPath devicePath = toTarget.map(path);
-    if (!window.contains(devicePath.controlPointRect())) {
-        devicePath = metafile_clip::ForFill(devicePath, window);
-        path = toPath.map(devicePath);
-    }
-    if (devicePath.isEmpty())
+    if (CutToWindow(path, toTarget, toPath, m_play.CutWindow(), false).isEmpty())
         return;
     path.setFillRule(m_play.state.fillMode == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     m_play.painter.setWorldTransform(toTarget);
@@ -346,11 +353,7 @@ void MetafileFigurePlayer::DrawStroke(QPainterPath path, const QTransform& toTar
     const qreal slack = std::max(m_play.visible.width(), m_play.visible.height());
     const qreal margin = std::max(slack, penPixels + kCutMarginPixels);
     const QRectF window = m_play.visible.adjusted(-margin, -margin, margin, margin);
-    QPainterPath devicePath = toTarget.map(path);
-    if (!window.contains(devicePath.controlPointRect())) {
-        devicePath = metafile_clip::ForStroke(devicePath, window);
-        path = toPath.map(devicePath);
-    }
+    const QPainterPath devicePath = CutToWindow(path, toTarget, toPath, window, true);
     if (devicePath.isEmpty())
         return;
     if (factor != 1)
