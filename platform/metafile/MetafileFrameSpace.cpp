@@ -54,10 +54,10 @@ MetafileFrameSpace::MetafileFrameSpace(const MetafileHeader& header, const QTran
     m_targetToReference = kReferenceFrameSide / frameSide;
 }
 
-qreal MetafileFrameSpace::RowCrossings(const QPainterPath& targetPath, bool stroke) const
+MetafileFrameSpace::Crossings MetafileFrameSpace::RowCrossings(const QPainterPath& targetPath, bool stroke) const
 {
     if (!m_valid)
-        return 0;
+        return {};
     QPainterPath framePath = m_targetToFrame.map(targetPath);
     if (!m_neighbourhood.contains(framePath.controlPointRect()))
         framePath = stroke ? metafile_clip::ForStroke(framePath, m_neighbourhood)
@@ -78,11 +78,20 @@ qreal MetafileFrameSpace::RowCrossings(const QPainterPath& targetPath, bool stro
         }
     }
     if (!(down > 0))
-        return 0;
+        return {};
     // A figure thinner than a pixel of the reference size is rasterized on a row or two.
     const qreal rows = std::max(bottom - top, ReferencePixel());
     // An open stroke's line counts once; its outline's two sides cross as a closed figure's do.
-    return (stroke ? 2 : 1) * down / rows;
+    return {(stroke ? 2 : 1) * down / rows, ReferencePixels(rows)};
+}
+
+bool MetafileFrameSpace::CrossesRowsTooOften(const QPainterPath& targetPath, bool stroke) const
+{
+    if (!m_valid)
+        return true;
+    const Crossings crossings = RowCrossings(targetPath, stroke);
+    return !(crossings.perRow * crossings.perRow * crossings.rows
+             <= kMostRowCrossings * kMostRowCrossings * kReferenceFrameSide);
 }
 
 qreal MetafileFrameSpace::FramesOf(const QPolygonF& targetPolygon) const

@@ -18,11 +18,12 @@ class MetafileFrameSpace {
 public:
     // The picture sizes the tests are tuned at: a frame side over a 4096 x 3072 picture, in pixels.
     static constexpr qreal kReferenceFrameSide = 3547;
-    // A figure whose edges cross the picture's rows more often than this on average is left out: Qt's
-    // smoothing rasterizer walks a row's cells for every crossing (one polygon of 500 random points,
-    // some 160 a row, takes 12 s over 4096 x 3072). A closed figure's edges cross twice. Short edges
-    // cost far less than long ones: a chassis panel whose grille of 250 slots crosses 82 times draws in
-    // 0.2 s over 4096 x 3072, and must draw; a random polygon of 200 points crossing 67 times takes 3 s.
+    // A figure as tall as the frame whose edges cross the picture's rows more often than this on
+    // average is left out (a lower one may cross them more often: see CrossesRowsTooOften). Qt's
+    // smoothing rasterizer walks a row's cells for every crossing: one polygon of 500 random points, some
+    // 160 a row, takes 12 s over 4096 x 3072. A closed figure's edges cross twice. Short edges cost far
+    // less than long ones: an office drawing's chassis panel whose grille of 250 slots crosses 82 times
+    // draws in 0.2 s over 4096 x 3072, and must draw.
     static constexpr qreal kMostRowCrossings = 96;
     // Shaded gradient triangles of one record cover at most this many frames together; the rest are
     // left out.
@@ -43,13 +44,18 @@ public:
     const QRectF& Neighbourhood() const { return m_neighbourhood; }
 
     // How many times a figure's edges (a path on the painter's device, its part within the
-    // neighbourhood) cross a row of the picture on average: the same at every size the bubble is drawn
-    // at (a turn changes it: level lines turned cross many rows).
-    qreal RowCrossings(const QPainterPath& targetPath, bool stroke) const;
-    bool CrossesRowsTooOften(const QPainterPath& targetPath, bool stroke = false) const
-    {
-        return !m_valid || RowCrossings(targetPath, stroke) > kMostRowCrossings;
-    }
+    // neighbourhood) cross a row of the picture on average, and how many rows of the reference size
+    // they run down: the same at every size the bubble is drawn at (a turn changes them: level lines
+    // turned cross many rows).
+    struct Crossings {
+        qreal perRow = 0;
+        qreal rows = 0;
+    };
+    Crossings RowCrossings(const QPainterPath& targetPath, bool stroke) const;
+    // Whether Qt's rasterizer would walk too many cells: more than a figure reaching across the frame's
+    // height at the reference size with kMostRowCrossings (a figure on fewer rows may cross them more
+    // often, as the work grows with the rows and the square of the crossings).
+    bool CrossesRowsTooOften(const QPainterPath& targetPath, bool stroke = false) const;
     // The area of a polygon on the painter's device, in frames.
     qreal FramesOf(const QPolygonF& targetPolygon) const;
     // A length on the painter's device in pixels of the reference size, and a pixel of the reference

@@ -48,6 +48,9 @@ constexpr int kMostSimplifiedElements = 320;
 // A stroke whose outline would take more elements than this at the reference size (round ends and
 // joins flatten to more the wider the pen) is left out: Qt takes seconds to make and fill it.
 constexpr qreal kMostOutlineElements = 100'000;
+// A stroke of a pen wider than this many pixels at the reference size (a thirty-fifth of the frame's
+// side) is tested on its outline: where it is wider than its pieces are long they lie over one another.
+constexpr qreal kOutlineMeasuredFromPixels = 100;
 
 // How many of a device path's edges cross a row of window on average.
 qreal RowCrossings(const QPainterPath& path, const QRectF& window)
@@ -403,18 +406,32 @@ bool MetafileFigurePlayer::StrokeIsTooCostly(const QPainterPath& path, const QPe
     const QRectF near = frame.Neighbourhood();
     const qreal widest = 2 * std::hypot(near.width(), near.height()) * MetafileFrameSpace::kReferenceFrameSide;
     const qreal penPixels = pen.isCosmetic() ? pen.widthF()
-                                             : std::min(frame.ReferencePixels(pen.widthF() * LargestScale(toTarget)), widest);
+                                             : std::min(frame.ReferencePixels(pen.widthF() * LengthScale(toTarget)), widest);
     QPen dashed = pen;
     const qreal dashes = pen.isCosmetic() ? 0 : metafile_style::LimitDashes(dashed, metafile_clip::Length(path));
     if ((path.elementCount() + dashes) * (1 + std::sqrt(penPixels / kCurveTolerancePixels)) > kMostOutlineElements)
         return true;
+    // A wide pen's outline is measured itself: where the pen is wider than its pieces are long (short
+    // segments, dashes, tight curves), the pieces lie over one another and each crosses the rows.
+    if (!pen.isCosmetic() && penPixels > kOutlineMeasuredFromPixels) {
+        const qreal unitPixels = frame.ReferencePixels(LengthScale(toTarget));
+        if (!(unitPixels > 0) || !std::isfinite(unitPixels))
+            return true;
+        dashed.setWidthF(penPixels / unitPixels);
+        QPainterPathStroker stroker(dashed);
+        stroker.setCurveThreshold(kCurveTolerancePixels / unitPixels);
+        return frame.CrossesRowsTooOften(toTarget.map(stroker.createStroke(path)));
+    }
     qreal overlap = 1;
     if (dashes > 0) {
         const QList<qreal> pattern = dashed.dashPattern();
         const qreal every = std::accumulate(pattern.begin(), pattern.end(), 0.0) / qreal(std::max<qsizetype>(pattern.size() / 2, 1));
         overlap = std::max<qreal>(1, 1 / std::max<qreal>(every, 1e-9));
     }
-    return frame.RowCrossings(toTarget.map(path), true) * overlap > MetafileFrameSpace::kMostRowCrossings;
+    const MetafileFrameSpace::Crossings crossings = frame.RowCrossings(toTarget.map(path), true);
+    const qreal perRow = crossings.perRow * overlap;
+    constexpr qreal kMost = MetafileFrameSpace::kMostRowCrossings;
+    return !(perRow * perRow * crossings.rows <= kMost * kMost * MetafileFrameSpace::kReferenceFrameSide);
 }
 
 void MetafileFigurePlayer::FillOutline(const QPainterPath& path, const QPen& pen, const QTransform& toTarget)
@@ -426,9 +443,14 @@ void MetafileFigurePlayer::FillOutline(const QPainterPath& path, const QPen& pen
     QPainterPath cut = metafile_clip::ForFill(outline, window);
     // The pieces of such an outline overlap, and cutting moves their far sides onto the window's border:
     // where its edges cross the rows many times over, Qt's rasterizer walks every one of them on every
-    // row. A small outline is then filled as its union (the same pixels); a larger one as it stands.
-    if (RowCrossings(cut, window) > kMostOutlineCrossings && cut.elementCount() <= kMostSimplifiedElements)
+    // row (seconds). A small outline is then filled as its union (the same pixels); a larger one is left
+    // out. This is the one test that looks at the picture's pixels: the far sides moved onto the border
+    // are the cut's, which depends on the size drawn at.
+    if (RowCrossings(cut, window) > kMostOutlineCrossings) {
+        if (cut.elementCount() > kMostSimplifiedElements)
+            return;
         cut = cut.simplified();
+    }
     if (cut.isEmpty())
         return;
     m_play.painter.setWorldTransform(QTransform()); // the outline is in device pixels

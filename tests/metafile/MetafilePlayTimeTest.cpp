@@ -203,6 +203,23 @@ QByteArray WideZigzag(const QByteArray& tag, int points)
 QByteArray WideZigzagOfManyJoins(const QByteArray& tag) { return WideZigzag(tag, 4000); }
 QByteArray WideZigzagOfFewJoins(const QByteArray& tag) { return WideZigzag(tag, 12); }
 
+// A line three units wide through points at random heights across the middle of the bubble.
+QByteArray NoisyLine(const QByteArray& tag, int points)
+{
+    EmfWriter emf(kCostlySide, kCostlySide);
+    QByteArray comment = tag;
+    comment.resize((comment.size() + 3) / 4 * 4, '\0');
+    emf.Add(U_EMRCOMMENT_set(U_CBDATA(comment.size()), comment.constData()));
+    std::vector<U_POINTL> line;
+    for (int i = 0; i < points; ++i)
+        line.push_back({i * kCostlySide / points, 200 + (i * 7919) % 600});
+    emf.Select(emf.ExtendedPen(U_PS_SOLID | U_PS_GEOMETRIC, 3, kBlue));
+    emf.Add(U_EMRPOLYLINE_set(U_RECTL{0, 0, 0, 0}, uint32_t(line.size()), line.data()));
+    return emf.Finish();
+}
+QByteArray NoisyLineOf300(const QByteArray& tag) { return NoisyLine(tag, 300); }
+QByteArray NoisyLineOf60(const QByteArray& tag) { return NoisyLine(tag, 60); }
+
 struct Guarded {
     const char* name;
     QByteArray (*make)(const QByteArray& tag);
@@ -236,7 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
         Guarded{"LongThinLines", LongThinLines, 2016},
         // A wide pen's outline of more elements than Qt makes quickly is left out; of a few joins it draws.
         Guarded{"WideZigzagOfManyJoins", WideZigzagOfManyJoins, 0},
-        Guarded{"WideZigzagOfFewJoins", WideZigzagOfFewJoins, 1}),
+        Guarded{"WideZigzagOfFewJoins", WideZigzagOfFewJoins, 1},
+        // A noisy line of 300 points crosses the rows some 200 times (1.7 s in Qt over 4096 x 3072); of
+        // 60, 40 times.
+        Guarded{"NoisyLineOf300", NoisyLineOf300, 0}, Guarded{"NoisyLineOf60", NoisyLineOf60, 1}),
     [](const testing::TestParamInfo<Guarded>& info) { return info.param.name; });
 
 // A clip Qt would take long to rasterize (100 stripes side by side: 200 crossings a row) leaves out
