@@ -1,7 +1,8 @@
 // Loads every input as a speech bubble's metafile and plays what loads the ways the program draws a
-// bubble: stretched over a bubble-sized picture, placed on a scene (shrunk, turned and moved, partly
-// outside the picture), and stretched over a 2048 x 1536 scene. No input may crash, leak, reach
-// undefined behaviour or take long to play.
+// bubble, into its 24-bit render buffer: stretched over a bubble-sized picture, placed on a scene
+// (shrunk, turned and moved, partly outside the picture), and stretched over a 2048 x 1536 scene. No
+// input may crash, leak or reach undefined behaviour, and no play may run much past its time: each
+// has kPlayLimit, so that a Qt call that alone takes long shows as a timeout.
 #include "platform/metafile/Metafile.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -17,10 +19,12 @@ namespace {
 // The size of the picture a bubble is drawn into while it is being written in.
 constexpr int kBubbleWidth = 420;
 constexpr int kBubbleHeight = 320;
-// A large scene. (Over 4096 x 3072 a play may cost up to its budget's worth, seconds, by design: a
-// thousand bubble-sized figures must draw there; that would not fit the runs' 2 s an input.)
+// A large scene.
 constexpr int kSceneWidth = 2048;
 constexpr int kSceneHeight = 1536;
+
+// Each of the three plays an input gets may take this long, well within the runs' 2 s an input.
+constexpr std::chrono::milliseconds kPlayLimit{400};
 
 // Plays the metafile onto its bounds (the layer's target) under world, into picture.
 void PlayInto(const platform::Metafile& metafile, QImage& picture, const QTransform& world)
@@ -28,10 +32,11 @@ void PlayInto(const platform::Metafile& metafile, QImage& picture, const QTransf
     const Rect bounds = metafile.Bounds();
     const qreal width = qreal(bounds.right) - bounds.left;
     const qreal height = qreal(bounds.bottom) - bounds.top;
-    picture.fill(Qt::transparent);
+    picture.fill(QColor(90, 140, 200)); // a scene's colours under the bubble
     QPainter painter(&picture);
     painter.setWorldTransform(world);
-    metafile.Play(painter, QRectF(QPointF(0, 0), QPointF(width - 1, height - 1)));
+    metafile.Play(painter, QRectF(QPointF(0, 0), QPointF(width - 1, height - 1)),
+                  {kPlayLimit, &platform::MetafileClock::Steady()});
 }
 
 } // namespace
@@ -59,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Rect bounds = metafile->Bounds();
     const qreal width = qreal(bounds.right) - bounds.left;
     const qreal height = qreal(bounds.bottom) - bounds.top;
-    static QImage picture(kBubbleWidth, kBubbleHeight, QImage::Format_ARGB32_Premultiplied);
+    static QImage picture(kBubbleWidth, kBubbleHeight, QImage::Format_BGR888);
 
     // Stretched over the whole picture, as while its text is written.
     if (width != 0 && height != 0)
@@ -74,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     placed.translate(-width / 2, -height / 2);
     PlayInto(*metafile, picture, placed);
 
-    // Stretched over a large scene: the budget cuts a file at the same record as at the small size.
-    static QImage scene(kSceneWidth, kSceneHeight, QImage::Format_ARGB32_Premultiplied);
+    // Stretched over a large scene.
+    static QImage scene(kSceneWidth, kSceneHeight, QImage::Format_BGR888);
     if (width != 0 && height != 0)
         PlayInto(*metafile, scene, QTransform::fromScale(kSceneWidth / width, kSceneHeight / height));
     return 0;

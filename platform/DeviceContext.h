@@ -2,6 +2,7 @@
 
 #include "platform/DeviceState.h"
 #include "platform/Rect.h"
+#include "platform/metafile/MetafilePlayTime.h"
 
 #include <QImage>
 #include <QPainter>
@@ -67,6 +68,10 @@ public:
     // Hands paint a painter set to this context's transform and clip, for pictures Qt draws whole (the
     // metafile player); what paint changes on the painter is undone afterwards.
     void PaintWith(const std::function<void(QPainter&)>& paint);
+    // How long one picture played whole (a bubble's metafile) may take, and the clock timing it: the
+    // screen's limit unless the code making the saved picture allows more.
+    void SetPlayTime(const MetafilePlayTime& time) { m_playTime = time; }
+    const MetafilePlayTime& PlayTime() const { return m_playTime; }
 
 private:
     QTransform EffectiveTransform() const;
@@ -82,6 +87,7 @@ private:
     QImage& m_target;
     DeviceState m_state;
     std::unique_ptr<QPainter> m_painter;  // begun on first use
+    MetafilePlayTime m_playTime;
 };
 
 } // namespace platform

@@ -1,11 +1,15 @@
+#include "CostlyFiles.h"
 #include "DibBuilder.h"
 #include "EmfWriter.h"
 #include "platform/metafile/Metafile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <map>
 #include <random>
 #include <string>
@@ -71,31 +75,76 @@ const platform::Metafile& Load(const char* name)
 // 30 degrees, its centre near the right edge.
 enum class Placement { Stretched, Turned };
 
-// Playing a speech bubble into a picture, the way the bubble layer draws it: the bounds as the target
-// under the placement's world transform.
-void PlayInto(benchmark::State& state, const char* name, int pictureWidth, int pictureHeight,
-              Placement placement = Placement::Stretched)
+QTransform LayerTransform(Placement placement, int pictureWidth, int pictureHeight, int width, int height)
 {
-    const platform::Metafile& metafile = Load(name);
+    QTransform world;
+    if (placement == Placement::Turned) {
+        world.translate(pictureWidth * 0.9, pictureHeight * 0.4);
+        world.rotate(30);
+        world.scale(pictureWidth / 3.0 / width, pictureWidth / 3.0 / width);
+        world.translate(-width / 2.0, -height / 2.0);
+    } else {
+        world.scale(double(pictureWidth) / width, double(pictureHeight) / height);
+    }
+    return world;
+}
+
+// Where the bubble is played: straight into the program's 24-bit render buffer, or into a 32-bit
+// premultiplied picture of the bubble's box on it, filled from the buffer first and copied back after.
+enum class Into { Buffer, Box };
+
+// One play the way the bubble layer draws it: the bounds as the target under the layer's transform, with
+// the screen's play time.
+void PlayOnce(const platform::Metafile& metafile, QImage& buffer, Placement placement, Into into)
+{
     const Rect bounds = metafile.Bounds();
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
-    QImage image(pictureWidth, pictureHeight, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        if (placement == Placement::Turned) {
-            painter.translate(pictureWidth * 0.9, pictureHeight * 0.4);
-            painter.rotate(30);
-            painter.scale(pictureWidth / 3.0 / width, pictureWidth / 3.0 / width);
-            painter.translate(-width / 2.0, -height / 2.0);
-        } else {
-            painter.scale(double(pictureWidth) / width, double(pictureHeight) / height);
-        }
-        metafile.Play(painter, QRectF(0, 0, width - 1, height - 1));
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
+    const QRectF target(0, 0, width - 1, height - 1);
+    const QTransform world = LayerTransform(placement, buffer.width(), buffer.height(), width, height);
+    if (into == Into::Buffer) {
+        QPainter painter(&buffer);
+        painter.setWorldTransform(world);
+        metafile.Play(painter, target, platform::MetafilePlayTime::Screen());
+        return;
     }
+    const QRect box = world.mapRect(target).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(buffer.rect());
+    if (box.isEmpty())
+        return;
+    QImage part = buffer.copy(box).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&part);
+        painter.setWorldTransform(world * QTransform::fromTranslate(-box.left(), -box.top()));
+        metafile.Play(painter, target, platform::MetafilePlayTime::Screen());
+    }
+    QPainter back(&buffer);
+    back.setCompositionMode(QPainter::CompositionMode_Source);
+    back.drawImage(box.topLeft(), part);
+}
+
+// A scene's colours under the bubble.
+QImage RenderBuffer(int width, int height)
+{
+    QImage buffer(width, height, QImage::Format_BGR888);
+    buffer.fill(QColor(90, 140, 200));
+    return buffer;
+}
+
+// Playing a speech bubble into the render buffer, as the bubble layer draws it; also reports the
+// slowest play in milliseconds.
+void PlayInto(benchmark::State& state, const char* name, int pictureWidth, int pictureHeight,
+              Placement placement = Placement::Stretched, Into into = Into::Buffer)
+{
+    const platform::Metafile& metafile = Load(name);
+    QImage buffer = RenderBuffer(pictureWidth, pictureHeight);
+    double slowest = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        PlayOnce(metafile, buffer, placement, into);
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(buffer.constBits());
+    }
+    state.counters["slowest_ms"] = slowest;
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -147,11 +196,10 @@ platform::Metafile PictureBubble()
 void PlayPictureBubbleInto420x320(benchmark::State& state)
 {
     const platform::Metafile metafile = PictureBubble();
-    QImage image(kBubbleWidth, kBubbleHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image = RenderBuffer(kBubbleWidth, kBubbleHeight);
     for (auto _ : state) {
-        image.fill(Qt::transparent);
         QPainter painter(&image);
-        metafile.Play(painter, QRectF(0, 0, kBubbleWidth, kBubbleHeight));
+        metafile.Play(painter, QRectF(0, 0, kBubbleWidth, kBubbleHeight), platform::MetafilePlayTime::Screen());
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -179,12 +227,11 @@ QByteArray HugePictureBytes()
 void LoadAndPlayHugePictureInto4096x3072(benchmark::State& state)
 {
     const QByteArray bytes = HugePictureBytes();
-    QImage image(4096, 3072, QImage::Format_ARGB32_Premultiplied);
+    QImage image = RenderBuffer(4096, 3072);
     for (auto _ : state) {
         const auto metafile = platform::Metafile::FromBytes(bytes);
-        image.fill(Qt::transparent);
         QPainter painter(&image);
-        metafile->Play(painter, QRectF(0, 0, 4096, 3072));
+        metafile->Play(painter, QRectF(0, 0, 4096, 3072), platform::MetafilePlayTime::Screen());
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -207,8 +254,7 @@ BENCHMARK_CAPTURE(PlayInto, ShoutInto2048x1536, "shout.emf", kLargeWidth, kLarge
 
 // Files made to cost, over a 4096 x 3072 picture: the pen 100,000,000 units wide, stretched and turned;
 // a figure of a million points (its edges cross every row a thousand times: refused before Qt sees
-// it); and a file of nothing but bubble-sized rectangles, drawn until the budget is spent (the costliest
-// a file can be: the fill budget over the largest picture).
+// it); and a file of nothing but bubble-sized rectangles, drawn until the play's time is up.
 BENCHMARK_CAPTURE(PlayInto, WidePenInto4096x3072, "wide-pen.emf", kHugeWidth, kHugeHeight)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlayInto, WidePenTurnedInto4096x3072, "wide-pen.emf", kHugeWidth, kHugeHeight, Placement::Turned)
@@ -218,6 +264,145 @@ BENCHMARK_CAPTURE(PlayInto, EndlessFigureInto4096x3072, "endless-figure", kHugeW
 BENCHMARK_CAPTURE(PlayInto, EndlessRectanglesInto4096x3072, "endless-rectangles", kHugeWidth, kHugeHeight)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The sample bubbles, played straight into the render buffer and through a 32-bit picture of their box.
+void SampleBubbles(benchmark::State& state, int pictureWidth, int pictureHeight, Placement placement, Into into)
+{
+    const QDir folder(QStringLiteral(SMG_BENCH_BUBBLES_DIR));
+    std::vector<platform::Metafile> bubbles;
+    for (const QString& name : folder.entryList({QStringLiteral("*.emf")}, QDir::Files, QDir::Name))
+        if (auto loaded = platform::Metafile::FromFile(folder.filePath(name)))
+            bubbles.push_back(*loaded);
+    QImage buffer = RenderBuffer(pictureWidth, pictureHeight);
+    for (auto _ : state)
+        for (const platform::Metafile& bubble : bubbles)
+            PlayOnce(bubble, buffer, placement, into);
+    state.SetItemsProcessed(state.iterations() * int64_t(bubbles.size()));
+}
+BENCHMARK_CAPTURE(SampleBubbles, Into420x320, kBubbleWidth, kBubbleHeight, Placement::Stretched, Into::Buffer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleBubbles, ViaBoxInto420x320, kBubbleWidth, kBubbleHeight, Placement::Stretched, Into::Box)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleBubbles, Into2048x1536, kLargeWidth, kLargeHeight, Placement::Stretched, Into::Buffer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleBubbles, ViaBoxInto2048x1536, kLargeWidth, kLargeHeight, Placement::Stretched, Into::Box)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleBubbles, TurnedInto2048x1536, kLargeWidth, kLargeHeight, Placement::Turned, Into::Buffer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleBubbles, ViaBoxTurnedInto2048x1536, kLargeWidth, kLargeHeight, Placement::Turned, Into::Box)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleBubbles, Into4096x3072, kHugeWidth, kHugeHeight, Placement::Stretched, Into::Buffer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleBubbles, ViaBoxInto4096x3072, kHugeWidth, kHugeHeight, Placement::Stretched, Into::Box)->Unit(benchmark::kMillisecond);
+
+// Files made to keep a player busy (CostlyFiles.h) and the fuzz corpus's slowest seeds, each at both
+// scene sizes, upright and turned, with the screen's play time: none may take much more than a second.
+// Each variant is a file of its own (a play's cut belongs to the file), so each first play is timed from
+// scratch; slowest_ms is it.
+void RegisterCostlyFiles()
+{
+    struct Size {
+        const char* name;
+        int width;
+        int height;
+    };
+    static const Size sizes[] = {{"2048x1536", kLargeWidth, kLargeHeight}, {"4096x3072", kHugeWidth, kHugeHeight}};
+    static const std::pair<const char*, Placement> placements[] = {{"", Placement::Stretched},
+                                                                   {"Turned", Placement::Turned}};
+    for (const CostlyFile& file : CostlyFiles())
+        for (const Size& size : sizes)
+            for (const auto& [turn, placement] : placements)
+                for (const Into into : {Into::Buffer, Into::Box}) {
+                    const std::string name = std::string("Costly/") + file.name + turn + (into == Into::Box ? "ViaBox" : "")
+                        + "Into" + size.name;
+                    const QByteArray tag = QByteArray::fromStdString(name);
+                    benchmark::RegisterBenchmark(name.c_str(), [file, size, placement, into, tag](benchmark::State& state) {
+                        const auto metafile = platform::Metafile::FromBytes(file.make(tag));
+                        QImage buffer = RenderBuffer(size.width, size.height);
+                        double slowest = 0;
+                        for (auto _ : state) {
+                            const auto start = std::chrono::steady_clock::now();
+                            PlayOnce(*metafile, buffer, placement, into);
+                            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(
+                                                            std::chrono::steady_clock::now() - start).count());
+                        }
+                        state.counters["slowest_ms"] = slowest;
+                    })->Unit(benchmark::kMillisecond)->Iterations(2);
+                }
+    // The seeds the metafile fuzzer starts from: files that once kept the player busy.
+    const QDir corpus(QStringLiteral(SMG_BENCH_CORPUS_DIR));
+    for (const char* seed : {"stripe-clip-fills.emf", "turned-stripe-clip.emf", "wide-outline-crossings.emf",
+                             "million-rectangle-clip.emf", "stacked-glyphs.emf", "picture-64mp.emf"})
+        for (const Size& size : sizes)
+            for (const auto& [turn, placement] : placements) {
+                const std::string name = std::string("Seed/") + seed + turn + "Into" + size.name;
+                const QString path = corpus.filePath(QString::fromLatin1(seed));
+                benchmark::RegisterBenchmark(name.c_str(), [path, size, placement](benchmark::State& state) {
+                    QFile file(path);
+                    file.open(QIODevice::ReadOnly);
+                    const auto metafile = platform::Metafile::FromBytes(file.readAll());
+                    if (!metafile) {
+                        state.SkipWithError("the seed does not load");
+                        return;
+                    }
+                    QImage buffer = RenderBuffer(size.width, size.height);
+                    double slowest = 0;
+                    for (auto _ : state) {
+                        const auto start = std::chrono::steady_clock::now();
+                        PlayOnce(*metafile, buffer, placement, Into::Buffer);
+                        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(
+                                                        std::chrono::steady_clock::now() - start).count());
+                    }
+                    state.counters["slowest_ms"] = slowest;
+                })->Unit(benchmark::kMillisecond)->Iterations(2);
+            }
+}
+const bool kCostlyFilesRegistered = (RegisterCostlyFiles(), true);
+
+// Real files an office suite wrote (tests/data, see its README), over a bubble of 2048 x 1536 (and of
+// 4096 x 3072, the largest scene) as the program draws it into its 24-bit buffer: upright, and turned
+// by 30 degrees about its centre on a canvas that holds all of it. They are played with the saved picture's time, so that each play is
+// whole and slowest_ms says how far it stays under the screen's second.
+void PlayOfficeFile(benchmark::State& state, const char* name, int bubbleWidth, int bubbleHeight, bool turned)
+{
+    const platform::Metafile& metafile = Load(name);
+    const Rect bounds = metafile.Bounds();
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    QTransform world = QTransform::fromScale(qreal(bubbleWidth) / (width - 1), qreal(bubbleHeight) / (height - 1));
+    QSize canvas(bubbleWidth, bubbleHeight);
+    if (turned) {
+        QTransform turn;
+        turn.rotate(30);
+        canvas = turn.mapRect(QRectF(0, 0, bubbleWidth, bubbleHeight)).size().toSize() + QSize(4, 4);
+        QTransform placement;
+        placement.translate(canvas.width() / 2.0, canvas.height() / 2.0);
+        placement.rotate(30);
+        placement.translate(-bubbleWidth / 2.0, -bubbleHeight / 2.0);
+        world *= placement;
+    }
+    QImage buffer = RenderBuffer(canvas.width(), canvas.height());
+    double slowest = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            QPainter painter(&buffer);
+            painter.setWorldTransform(world);
+            metafile.Play(painter, QRectF(0, 0, width - 1, height - 1), platform::MetafilePlayTime::Export());
+        }
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(buffer.constBits());
+    }
+    state.counters["slowest_ms"] = slowest;
+}
+
+void RegisterOfficeFiles()
+{
+    for (const char* file : {"wind-rose", "pie-chart", "chassis", "vents", "hatches", "pattern", "scan"})
+        for (const bool huge : {false, true})
+            for (const bool turned : {false, true}) {
+                const std::string name = std::string("Office/") + file + (turned ? "Turned" : "")
+                    + (huge ? "Into4096x3072" : "Into2048x1536");
+                const std::string emf = std::string(file) + ".emf";
+                benchmark::RegisterBenchmark(name.c_str(), [emf, huge, turned](benchmark::State& state) {
+                    PlayOfficeFile(state, emf.c_str(), huge ? kHugeWidth : kLargeWidth, huge ? kHugeHeight : kLargeHeight, turned);
+                })->Unit(benchmark::kMillisecond)->Iterations(3);
+            }
+}
+const bool kOfficeFilesRegistered = (RegisterOfficeFiles(), true);
 
 // Loading (checking and decoding) the same file from memory.
 void LoadOvalFromBytes(benchmark::State& state)

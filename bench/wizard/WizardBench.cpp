@@ -79,7 +79,7 @@ void BM_RenderWholeWorkAreaBareQPainter(benchmark::State& state)
             m *= QTransform().rotate(layer->angle * 360.0 / 65536.0);
             m *= QTransform::fromTranslate(layer->position.x, layer->position.y);
             painter.setTransform(m);
-            bubble->Play(painter, QRectF(0, 0, layer->size.x - 1, layer->size.y - 1));
+            bubble->Play(painter, QRectF(0, 0, layer->size.x - 1, layer->size.y - 1), platform::MetafilePlayTime::Screen());
             auto* text = static_cast<LayerText*>(layer);
             const Rect r = text->GetTextRect();
             const QRectF textRect(r.left, r.top, r.right - r.left, r.bottom - r.top);

@@ -7,6 +7,7 @@
 #include "engine/layers/LayerList.h"
 #include "engine/layers/PointF.h"
 #include "platform/DocumentBase.h"
+#include "platform/metafile/MetafileClock.h"
 
 #include <QString>
 #include <cstdint>
@@ -169,6 +170,9 @@ public:
     bool SavePicture(const QString& path);
     // Save Picture: the picture dialog, then SavePicture with a name ending in ".jpg".
     void OnSavePicture();
+    // The clock that times bubble plays: the screen's (RenderRegion, RenderSelectedLayer) and the saved
+    // picture's (SavePicture, which the e-mail sends too) limits are kept on it. Steady unless replaced.
+    void SetPlayClock(const platform::MetafileClock& clock) { m_playClock = &clock; }
 
     // The commands that open the modal dialogs (DocumentDialogHandlers.cpp), through g_documentDialogs;
     // each does nothing without it or without a selected layer of the right kind.
@@ -199,6 +203,7 @@ private:
     int32_t EnterStep(int32_t state, int32_t& brush, bool& hide);
 
     Settings* m_settings = nullptr;
+    const platform::MetafileClock* m_playClock = &platform::MetafileClock::Steady();
 };
 
 // Whether the document can make a layer of this type (a layer kind).

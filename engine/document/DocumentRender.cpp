@@ -73,6 +73,7 @@ bool Document::RenderRegion(const Rect& rect)
     if (!dc)
         return false;
     const GraphicsMode mode(*dc);
+    dc->SetPlayTime({platform::MetafilePlayTime::kScreenLimit, m_playClock});
     Rect r = rect;
     ClampRect(r, work);
     const QRect area(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
@@ -118,6 +119,7 @@ std::unique_ptr<ImageReference> Document::RenderSelectedLayer()
             return nullptr;
         const GraphicsMode mode(*dc);
         dc->SetClipRegion(std::nullopt);
+        dc->SetPlayTime({platform::MetafilePlayTime::kScreenLimit, m_playClock});
         active->Draw(*dc, work, work, DrawModeSelected);
         DrawList(layers, selected, *dc, work, work, DrawModeSelected);
     }
@@ -142,6 +144,8 @@ bool Document::SavePicture(const QString& path)
         const ImageDC dc(picture);
         if (dc) {
             const GraphicsMode mode(*dc);
+            // The saved and sent picture waits longer for its bubbles than the screen does.
+            dc->SetPlayTime({platform::MetafilePlayTime::kExportLimit, m_playClock});
             const Rect whole = WholeRect(width, height);
             scene->Draw(*dc, whole, whole, ViewModeAllLayers);
             DrawList(layers, nullptr, *dc, whole, whole, ViewModeAllLayers);

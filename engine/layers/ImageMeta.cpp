@@ -38,5 +38,5 @@ void ImageMeta::Draw(int32_t, platform::DeviceContext& dc, int32_t, int32_t, int
     if (!metafile)
         return;
     const QRectF target(QPointF(0, 0), QPointF(width - 1, height - 1));
-    dc.PaintWith([&](QPainter& painter) { metafile->Play(painter, target); });
+    dc.PaintWith([&](QPainter& painter) { metafile->Play(painter, target, dc.PlayTime()); });
 }

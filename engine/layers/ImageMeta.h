@@ -20,6 +20,7 @@ public:
     void Clear() override;
     // Plays the whole metafile onto (0, 0) - (width - 1, height - 1) of the context's logical space;
     // mode, position, source and alpha do not matter (the caller places it with the world transform).
+    // The play takes as long as the context's play time allows at most.
     void Draw(int32_t mode, platform::DeviceContext& dc, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t w,
               int32_t h, uint8_t alpha) override;
 

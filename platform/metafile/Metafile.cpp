@@ -1,11 +1,14 @@
 #include "platform/metafile/Metafile.h"
 
 #include "platform/metafile/MetafileContent.h"
+#include "platform/metafile/MetafileCuts.h"
+#include "platform/metafile/MetafileDeadline.h"
 #include "platform/metafile/MetafileParser.h"
 #include "platform/metafile/MetafilePlayer.h"
 
 #include <QFile>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -61,6 +64,7 @@ std::optional<Metafile> Metafile::FromBytes(const QByteArray& bytes)
     auto content = std::make_shared<MetafileContent>();
     content->header = parser.Header();
     content->records = parser.TakeRecords();
+    content->digest = MetafileCuts::DigestOf(bytes);
     return Metafile(std::move(content));
 }
 
@@ -82,7 +86,7 @@ Rect Metafile::Frame() const
     return m_content->header.frame;
 }
 
-void Metafile::Play(QPainter& painter, const QRectF& target) const
+void Metafile::Play(QPainter& painter, const QRectF& target, const MetafilePlayTime& time) const
 {
     const MetafileHeader& header = m_content->header;
     // An empty frame cannot be mapped onto anything, nor can anything be mapped onto a target
@@ -95,9 +99,16 @@ void Metafile::Play(QPainter& painter, const QRectF& target) const
     PainterStateGuard guard(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    MetafileDeadline deadline(*time.clock, time.limit);
     MetafilePlayer player(painter, header, DeviceToTarget(header, target) * painter.worldTransform(),
-                          DeviceArea(painter));
-    player.Play(m_content->records);
+                          DeviceArea(painter), deadline);
+    // A file that once ran out of time stops where it did, at every size and on every picture.
+    MetafileCuts& cuts = MetafileCuts::Shared();
+    const std::vector<MetafileRecord>& records = m_content->records;
+    const size_t end = std::min(records.size(), cuts.CutOf(m_content->digest).value_or(records.size()));
+    const size_t stopped = player.Play(records, end);
+    if (stopped < end)
+        cuts.Cut(m_content->digest, stopped);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Rect.h"
+#include "platform/metafile/MetafilePlayTime.h"
 
 #include <QByteArray>
 #include <QRectF>
@@ -34,8 +35,10 @@ public:
     // (its world transform is the caller's device context transform): the frame's left-top corner
     // lands on target.topLeft() and its right-bottom corner on target.bottomRight() (x + width,
     // y + height). The frame is brought to reference-device units through the header's device size
-    // in pixels and millimetres. The painter's state is restored afterwards.
-    void Play(QPainter& painter, const QRectF& target) const;
+    // in pixels and millimetres. The painter's state is restored afterwards. The play stops when
+    // time.limit has passed on time.clock, and then every later play of the same bytes stops at the
+    // same record or before (MetafileCuts).
+    void Play(QPainter& painter, const QRectF& target, const MetafilePlayTime& time) const;
 
 private:
     explicit Metafile(std::shared_ptr<const MetafileContent> content);

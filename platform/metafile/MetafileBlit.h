@@ -31,6 +31,7 @@ struct MetafileBlit {
     QRegion maskSet;
     QRegion maskClear;
     uint8_t constantAlpha = 255;           // ALPHABLEND's source constant alpha
+    bool byStretchMode = true;             // false for ALPHABLEND, which shrinks as COLORONCOLOR always
     uint64_t pixels = 0;                   // pixels decoded for this record
 };
 

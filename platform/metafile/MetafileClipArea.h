@@ -21,31 +21,25 @@ public:
     bool IsRegion() const { return !m_isPath; }
     const QRegion& Region() const { return m_region; }
     QPainterPath Path() const;
-    // Its rectangles or path elements.
-    qreal Size() const;
     // The elements of Path(): a region's rectangles make five each.
     qreal PathElements() const;
-    // The work of setting it as a clip, in path elements' worth: a rectangle of a region is about an
-    // element, and rectangles side by side in a band cost by their number squared.
-    qreal Work() const;
-    // What setting this region as it lies on the picture (onPicture) costs beyond what Work() counts:
-    // scaled down, its bands can run together into wider ones.
-    qreal RasterizingWorkBeyond(const QRegion& onPicture) const;
+    // Whether Qt sets it as a clip quickly: no more than kMostClipElements path elements' worth (a
+    // region of a million rectangles takes seconds).
+    bool IsQuickToClip() const { return PathElements() <= kMostClipElements; }
+    static constexpr qreal kMostClipElements = 5 * 16384;
 
     // This area combined with other by a region mode: and, or, xor, diff or copy.
     MetafileClipArea Combined(const MetafileClipArea& other, uint32_t mode) const;
-    // At most the work of combining a and b, in path elements' worth.
-    static qreal CombiningWork(const MetafileClipArea& a, const MetafileClipArea& b);
+    // Whether combining a and b is quick: regions combine band by band; paths are combined with Qt's
+    // path clipper, which takes seconds over some thousands of elements.
+    static bool CombineQuickly(const MetafileClipArea& a, const MetafileClipArea& b);
+    static constexpr qreal kMostCombinedPathElements = 4096;
     // Moved by offset device units; nothing moves where regions do not reach.
     MetafileClipArea Translated(QPointF offset) const;
 
     bool operator==(const MetafileClipArea& other) const = default;
 
 private:
-    // What Qt's rasterizer spends on region set as a clip over rows pixel rows, in path elements'
-    // worth.
-    static qreal RasterizingWork(const QRegion& region, qreal rows);
-
     QRegion m_region;
     QPainterPath m_path;
     bool m_isPath = false;

@@ -3,6 +3,7 @@
 #include "platform/metafile/MetafileHeader.h"
 #include "platform/metafile/MetafileRecord.h"
 
+#include <QByteArray>
 #include <vector>
 
 namespace platform {
@@ -11,6 +12,7 @@ namespace platform {
 struct MetafileContent {
     MetafileHeader header;
     std::vector<MetafileRecord> records;
+    QByteArray digest; // of the file's bytes: where its plays are cut (MetafileCuts)
 };
 
 } // namespace platform

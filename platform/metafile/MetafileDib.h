@@ -40,6 +40,7 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; } // rows, always positive
     bool BottomUp() const { return m_bottomUp; }
+    uint32_t BitCount() const { return m_bitCount; }
     uint64_t Pixels() const { return uint64_t(m_width) * uint64_t(m_height); }
 
     // The picture, top row first, in ARGB32 premultiplied; pixels a run-length bitmap skips are

@@ -228,6 +228,7 @@ bool MetafileParser::DecodeBitmap(uint32_t type, const char* record, uint32_t si
         const auto r = Fixed<U_EMRALPHABLEND>(record, size);
         PlaceTransfer(*blit, r, r.cSrc, RopIndex(U_SRCCOPY));
         blit->constantAlpha = r.Blend.Global;
+        blit->byStretchMode = false;
         const DibDecoding alpha = r.Blend.Op == U_AC_SRC_ALPHA ? DibDecoding::Premultiplied : DibDecoding::Opaque;
         drawn = r.cbBmiSrc != 0
             && withBitmap(r.cbBmiSrc, SourceSpan(record, size, r), alpha);
@@ -288,19 +289,47 @@ bool MetafileParser::DecodeBitmap(uint32_t type, const char* record, uint32_t si
 }
 
 // Selecting a pattern brush replaces the current brush, even one that cannot be drawn: its pattern
-// stays null and it fills nothing. A monochrome brush keeps its bits (0 and 1) and takes its colours
-// from the device context when it fills.
+// stays null and it fills nothing. A monochrome brush of one bit a pixel keeps its bits (0 and 1) and
+// takes its colours from the device context when it fills; of more bits it fills with the bitmap's
+// own colours, as the colour bitmap Windows makes of it does.
 void MetafileParser::DecodePatternBrush(uint32_t type, const char* record, uint32_t size, MetafileRecord& out)
 {
     out.kind = MetafileRecordKind::CreateBrush;
     out.object.kind = MetafileObject::Kind::Brush;
-    const bool mono = type == U_EMR_CREATEMONOBRUSH;
-    out.object.style = mono ? U_BS_PATTERN : U_BS_DIBPATTERNPT;
+    out.object.style = U_BS_DIBPATTERNPT;
     if (size < sizeof(U_EMRCREATEDIBPATTERNBRUSHPT))
         return;
     const auto r = Fixed<U_EMRCREATEDIBPATTERNBRUSHPT>(record, size);
-    out.object.pattern = Shared(DecodeDib(MetafileDibSpan{record, size, r.offBmi, r.cbBmi, r.offBits, r.cbBits, r.iUsage},
-                                          mono ? DibDecoding::Bits : DibDecoding::Opaque));
+    DecodePattern(MetafileDibSpan{record, size, r.offBmi, r.cbBmi, r.offBits, r.cbBits, r.iUsage},
+                  type == U_EMR_CREATEMONOBRUSH, out.object);
+}
+
+// The bitmap of a pattern pen lies where a pattern brush's does; the pen's colour field holds its
+// colour usage. A BS_PATTERN pen's bitmap of one bit a pixel takes the device context's colours.
+void MetafileParser::DecodePatternPen(const char* record, uint32_t size, MetafileObject& pen)
+{
+    const auto r = Fixed<U_EMREXTCREATEPEN>(record, size);
+    const uint32_t style = r.elp.elpBrushStyle;
+    if (style != U_BS_PATTERN && style != U_BS_DIBPATTERN && style != U_BS_DIBPATTERNPT)
+        return;
+    const uint32_t usage = style == U_BS_PATTERN ? uint32_t(U_DIB_RGB_COLORS) : ToColourRef(r.elp.elpColor);
+    MetafileObject brush;
+    DecodePattern(MetafileDibSpan{record, size, r.offBmi, r.cbBmi, r.offBits, r.cbBits, usage},
+                  style == U_BS_PATTERN, brush);
+    pen.penBrushStyle = brush.style;
+    pen.pattern = std::move(brush.pattern);
+}
+
+void MetafileParser::DecodePattern(const MetafileDibSpan& span, bool monochrome, MetafileObject& out)
+{
+    const MetafileDib dib(span);
+    if (monochrome && dib.Valid() && dib.BitCount() == 1) {
+        out.style = U_BS_PATTERN;
+        out.pattern = Shared(DecodeDib(span, DibDecoding::Bits));
+    } else {
+        out.style = U_BS_DIBPATTERNPT;
+        out.pattern = Shared(DecodeDib(span, DibDecoding::Opaque));
+    }
 }
 
 } // namespace platform

@@ -121,25 +121,6 @@ bool DecodePolyDraw(const char* record, uint32_t size, MetafileRecord& out)
     return true;
 }
 
-// Records that only draw and change nothing later records rely on for their layout: one that cannot
-// be read is left out and the rest of the file still plays.
-bool IsDrawnOnly(uint32_t type)
-{
-    switch (type) {
-    case U_EMR_EXTTEXTOUTA: case U_EMR_EXTTEXTOUTW: case U_EMR_POLYTEXTOUTA: case U_EMR_POLYTEXTOUTW:
-    case U_EMR_SMALLTEXTOUT: case U_EMR_BITBLT: case U_EMR_STRETCHBLT: case U_EMR_MASKBLT: case U_EMR_PLGBLT:
-    case U_EMR_SETDIBITSTODEVICE: case U_EMR_STRETCHDIBITS: case U_EMR_ALPHABLEND: case U_EMR_TRANSPARENTBLT:
-    case U_EMR_FILLRGN: case U_EMR_FRAMERGN: case U_EMR_INVERTRGN: case U_EMR_PAINTRGN: case U_EMR_GRADIENTFILL:
-    case U_EMR_SETPIXELV:
-        return true;
-    // A clip region that cannot be read changes only what is hidden; Windows plays on past it.
-    case U_EMR_EXTSELECTCLIPRGN:
-        return true;
-    default:
-        return false;
-    }
-}
-
 MetafileRecord Kind(MetafileRecordKind kind)
 {
     MetafileRecord record;
@@ -223,15 +204,11 @@ bool MetafileParser::Parse(const QByteArray& bytes)
         const uint32_t size = Word(record, offsetof(U_EMR, nSize));
         if (size < sizeof(U_EMR) || size % kRecordAlignment != 0 || size > end - offset)
             return false;
-        if (LibraryChecks(type) && !U_emf_record_safe(record)) {
-            // A text, picture or region record that fails its check is left out: it only draws.
-            if (!IsDrawnOnly(type))
-                return false;
-            offset += size;
-            continue;
-        }
-        if (!Decode(type, record, size))
-            return false;
+        // A record that lies whole in the chain but cannot be read (a count that disagrees with its
+        // size, an object index beyond the table, a font too short) is left out and the rest plays,
+        // as Windows plays on past a record it cannot play.
+        if (!LibraryChecks(type) || U_emf_record_safe(record))
+            Decode(type, record, size);
         if (type == U_EMR_EOF)
             return true;
         offset += size;
@@ -425,6 +402,7 @@ bool MetafileParser::DecodeCreate(uint32_t type, const char* record, uint32_t si
         object.dashes.resize(entries);
         for (uint64_t i = 0; i < entries; ++i)
             object.dashes[i] = Word(record, entriesOffset + i * sizeof(uint32_t));
+        DecodePatternPen(record, size, object);
         break;
     }
     case U_EMR_CREATEBRUSHINDIRECT: {

@@ -19,7 +19,8 @@ struct MetafileDibSpan;
 class MetafileParser {
 public:
     // False for a malformed or truncated file: no header, a bad signature or reference device, a
-    // record that leaves the file or fails a check, no end-of-file record.
+    // record that leaves the file or whose size breaks the chain, no end-of-file record. A record
+    // that fails a check of its contents is left out.
     bool Parse(const QByteArray& bytes);
 
     const MetafileHeader& Header() const { return m_header; }
@@ -27,9 +28,11 @@ public:
 
 private:
     bool ParseHeader(const char* record, uint32_t size, uint32_t fileSize);
-    // Reads the variable part of a record into out; false when it does not fit the record.
+    // Reads the variable part of a record into out; false when it does not fit the record. A record
+    // that cannot be read adds nothing.
     using Decoder = bool (*)(const char* record, uint32_t size, MetafileRecord& out);
 
+    // False when the record cannot be read (it adds nothing).
     bool Decode(uint32_t type, const char* record, uint32_t size);
     bool AddDecoded(MetafileRecordKind kind, Decoder decode, const char* record, uint32_t size);
     bool DecodeCreate(uint32_t type, const char* record, uint32_t size);
@@ -42,6 +45,11 @@ private:
     // object that draws nothing.
     static void DecodeFont(const char* record, uint32_t size, MetafileRecord& out);                 // MetafileParseText.cpp
     void DecodePatternBrush(uint32_t type, const char* record, uint32_t size, MetafileRecord& out); // MetafileParseBitmap.cpp
+    // An extended pen's pattern bitmap, for pens painted with a pattern brush (MetafileParseBitmap.cpp).
+    void DecodePatternPen(const char* record, uint32_t size, MetafileObject& pen);
+    // A pattern's tile into out's pattern and style: U_BS_PATTERN (bits that take the device context's
+    // colours) for a monochrome pattern of one bit a pixel, U_BS_DIBPATTERNPT (its own colours) else.
+    void DecodePattern(const MetafileDibSpan& span, bool monochrome, MetafileObject& out);
     bool IsCreatableIndex(uint32_t index) const;
     bool IsSelectableIndex(uint32_t index) const;
     void Add(MetafileRecord record) { m_records.push_back(std::move(record)); }

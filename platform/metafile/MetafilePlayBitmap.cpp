@@ -1,8 +1,9 @@
-#include "platform/metafile/MetafilePlayer.h"
+#include "platform/metafile/MetafilePlayBitmap.h"
 
 #include "platform/metafile/MetafileBlit.h"
 #include "platform/metafile/MetafileClip.h"
 #include "platform/metafile/MetafileRasterOp.h"
+#include "platform/metafile/MetafileStretch.h"
 #include "platform/metafile/MetafileStyle.h"
 #include "platform/metafile/MetafileTransforms.h"
 
@@ -70,14 +71,14 @@ QTransform RectOnto(const QRectF& source, const std::array<QPoint, 3>& corners)
 
 } // namespace
 
-void MetafilePlayer::RunBitmap(const MetafileRecord& record)
+void MetafileBitmapPlayer::Run(const MetafileRecord& record)
 {
     switch (record.kind) {
     case Kind::SetStretchBltMode:
         if (record.value >= U_BLACKONWHITE && record.value <= U_HALFTONE)
-            m_state.stretchMode = record.value;
+            m_play.state.stretchMode = record.value;
         break;
-    case Kind::SetBrushOrg: m_state.brushOrigin = record.point; break;
+    case Kind::SetBrushOrg: m_play.state.brushOrigin = record.point; break;
     case Kind::Blit: if (record.blit) Blit(*record.blit); break;
     default: break;
     }
@@ -85,11 +86,11 @@ void MetafilePlayer::RunBitmap(const MetafileRecord& record)
 
 // The bitmap's source rectangle is laid onto the destination; the part of it outside the bitmap
 // draws nothing. A fill without a bitmap lays the unit square onto the destination.
-void MetafilePlayer::Blit(const MetafileBlit& blit)
+void MetafileBitmapPlayer::Blit(const MetafileBlit& blit)
 {
     const QImage* image = blit.image.get();
     const QRectF source = image ? blit.source : QRectF(0, 0, 1, 1);
-    if (source.width() == 0 || source.height() == 0 || m_visible.isEmpty())
+    if (source.width() == 0 || source.height() == 0 || m_play.visible.isEmpty())
         return;
     QTransform sourceToDevice;
     switch (blit.shape) {
@@ -97,43 +98,55 @@ void MetafilePlayer::Blit(const MetafileBlit& blit)
         const QRectF destination(blit.destination, QSizeF(blit.destinationExtent.x(), blit.destinationExtent.y()));
         if (destination.width() == 0 || destination.height() == 0)
             return;
-        sourceToDevice = RectOnto(source, destination) * LogicalToDevice();
+        sourceToDevice = RectOnto(source, destination) * m_play.LogicalToDevice();
         break;
     }
     case MetafileBlit::Shape::Unscaled: {
-        const QPointF corner = LogicalToDevice().map(QPointF(blit.destination));
+        const QPointF corner = m_play.LogicalToDevice().map(QPointF(blit.destination));
         sourceToDevice = RectOnto(source, QRectF(corner, QSizeF(std::abs(source.width()), std::abs(source.height()))));
         break;
     }
     case MetafileBlit::Shape::Parallelogram:
-        sourceToDevice = RectOnto(source, blit.corners) * LogicalToDevice();
+        sourceToDevice = RectOnto(source, blit.corners) * m_play.LogicalToDevice();
         break;
     }
-    const QTransform toTarget = sourceToDevice * m_deviceToTarget;
+    QTransform toTarget = sourceToDevice * m_play.deviceToTarget;
     bool invertible = false;
     const QTransform toSource = toTarget.inverted(&invertible);
     if (!metafile_transform::IsUsable(toTarget) || !invertible)
         return;
     // Only the part of the source that can land on the picture is drawn: Qt would rasterize a picture
     // stretched far beyond it to its far edges.
-    const QRectF window = CutWindow();
+    const QRectF window = m_play.CutWindow();
     QRectF area = image ? source.normalized().intersected(QRectF(image->rect())) : source.normalized();
     area = area.intersected(toSource.mapRect(window));
-    if (area.isEmpty() || !ChargePicture(toTarget.mapRect(area), qreal(blit.pixels)))
+    if (area.isEmpty())
         return;
-    // A mask clips by its runs, which pay as the outline they make would to fill, at every placement: a
-    // mask of many runs on every row is refused as such a figure is (turned, Qt clips with their
-    // outline for seconds).
+    // Shrinking under BLACKONWHITE, WHITEONBLACK or HALFTONE draws the combination of the pixels each
+    // output pixel covers in their place (metafile_stretch). A reduction the deadline stops draws nothing.
+    std::optional<metafile_stretch::Reduced> reduced;
+    if (image && !blit.masked && blit.byStretchMode)
+        reduced = metafile_stretch::ForStretchMode(m_play.state.stretchMode, *image, area, toTarget, m_play.visible,
+                                                   m_play.deadline);
+    if (m_play.deadline.Passed())
+        return;
+    if (reduced) {
+        image = &reduced->image;
+        area = reduced->area;
+        toTarget = reduced->toTarget;
+    }
+    // A mask clips by its runs, which cross rows as the outline they make would: a mask of many runs on
+    // every row is refused as such a figure is (turned, Qt clips with their outline for seconds).
     QPainterPath maskPaths[2];
     for (const bool bit : {true, false}) {
         if (!blit.masked)
             break;
         QPainterPath runs;
         runs.addRegion((bit ? blit.maskSet : blit.maskClear).intersected(area.toAlignedRect()));
-        if (!ChargeFigure(runs, toTarget * m_targetToFrame, {false, qreal(runs.elementCount()), 0, 0}))
+        if (m_play.deadline.Passed() || m_play.frame.CrossesRowsTooOften(toTarget.map(runs)))
             return;
         // On the painter's device, cut close around the visible area as figures are.
-        maskPaths[bit ? 1 : 0] = CutNearVisible(toTarget.map(runs));
+        maskPaths[bit ? 1 : 0] = m_play.CutNearVisible(toTarget.map(runs));
     }
     // Under a shear the part found can still reach far beyond the picture: then its outline is cut
     // close around the picture and filled, in device pixels.
@@ -147,12 +160,12 @@ void MetafilePlayer::Blit(const MetafileBlit& blit)
             return;
     }
 
-    m_painter.save();
-    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, m_state.stretchMode == U_HALFTONE);
-    m_painter.setWorldTransform(toTarget);
-    m_painter.setOpacity(blit.constantAlpha / 255.0);
+    m_play.painter.save();
+    m_play.painter.setRenderHint(QPainter::SmoothPixmapTransform, m_play.state.stretchMode == U_HALFTONE);
+    m_play.painter.setWorldTransform(toTarget);
+    m_play.painter.setOpacity(blit.constantAlpha / 255.0);
     // Pattern tiles hold their own background: Qt's opaque mode would invert them under XOR.
-    m_painter.setBackgroundMode(Qt::TransparentMode);
+    m_play.painter.setBackgroundMode(Qt::TransparentMode);
     if (!blit.masked) {
         BlitWithRop(blit.rop, area, cut, image, toTarget);
     } else {
@@ -160,37 +173,39 @@ void MetafilePlayer::Blit(const MetafileBlit& blit)
         // Under anything but an enlargement it clips as its outline.
         const bool upright = metafile_transform::IsUpright(toTarget);
         for (const bool bit : {true, false}) {
-            m_painter.save();
+            if (m_play.deadline.Passed())
+                break;
+            m_play.painter.save();
             if (upright)
-                m_painter.setClipRegion((bit ? blit.maskSet : blit.maskClear).intersected(area.toAlignedRect()),
+                m_play.painter.setClipRegion((bit ? blit.maskSet : blit.maskClear).intersected(area.toAlignedRect()),
                                         Qt::IntersectClip);
             else {
-                m_painter.setWorldTransform(QTransform());
-                m_painter.setClipPath(maskPaths[bit ? 1 : 0], Qt::IntersectClip);
-                m_painter.setWorldTransform(toTarget);
+                m_play.painter.setWorldTransform(QTransform());
+                m_play.painter.setClipPath(maskPaths[bit ? 1 : 0], Qt::IntersectClip);
+                m_play.painter.setWorldTransform(toTarget);
             }
             BlitWithRop(bit ? blit.rop : blit.backgroundRop, area, cut, image, toTarget);
-            m_painter.restore();
+            m_play.painter.restore();
         }
     }
-    m_painter.restore();
+    m_play.painter.restore();
 }
 
-void MetafilePlayer::BlitWithRop(uint8_t rop, const QRectF& area, const QPainterPath& cut, const QImage* image,
+void MetafileBitmapPlayer::BlitWithRop(uint8_t rop, const QRectF& area, const QPainterPath& cut, const QImage* image,
                                  const QTransform& toTarget)
 {
     const Rop how = RopFor(rop, image != nullptr);
     // What a raster operation touches on a picture that is not opaque becomes opaque, as for pens and
     // brushes. Antialiasing stays as it is: a picture's pixels are whole, and a mask may clip as a path,
     // which Qt would rasterize again on every change.
-    MetafileRasterOp mix(m_painter, how.mode, true);
-    mix.Touch((cut.isEmpty() ? toTarget.mapRect(area) : cut.controlPointRect()).intersected(m_visible));
-    m_painter.setPen(Qt::NoPen);
+    MetafileRasterOp mix(m_play.painter, how.mode, true);
+    mix.Touch((cut.isEmpty() ? toTarget.mapRect(area) : cut.controlPointRect()).intersected(m_play.visible));
+    m_play.painter.setPen(Qt::NoPen);
     std::optional<QBrush> brush;
     switch (how.uses) {
     case Rop::Uses::Source:
         if (image && cut.isEmpty()) {
-            m_painter.drawImage(area, *image, area);
+            m_play.painter.drawImage(area, *image, area);
             return;
         }
         if (image) {
@@ -198,35 +213,20 @@ void MetafilePlayer::BlitWithRop(uint8_t rop, const QRectF& area, const QPainter
             brush->setTransform(toTarget);
         }
         break;
-    case Rop::Uses::Pattern: brush = FillBrush(m_state.brush, cut.isEmpty() ? toTarget : QTransform()); break;
+    case Rop::Uses::Pattern: brush = m_play.FillBrush(m_play.state.brush, cut.isEmpty() ? toTarget : QTransform()); break;
     case Rop::Uses::Constant: brush = QBrush(QColor(how.colour)); break;
     case Rop::Uses::Nothing: break;
     }
     if (!brush)
         return;
-    m_painter.setBrush(*brush);
+    m_play.painter.setBrush(*brush);
     if (cut.isEmpty()) {
-        m_painter.drawRect(area);
+        m_play.painter.drawRect(area);
     } else {
-        m_painter.setWorldTransform(QTransform()); // the cut outline is in device pixels
-        m_painter.drawPath(cut);
-        m_painter.setWorldTransform(toTarget);
+        m_play.painter.setWorldTransform(QTransform()); // the cut outline is in device pixels
+        m_play.painter.drawPath(cut);
+        m_play.painter.setWorldTransform(toTarget);
     }
-}
-
-std::optional<QBrush> MetafilePlayer::FillBrush(const MetafileObject& brush, const QTransform& toTarget) const
-{
-    metafile_style::BrushContext context;
-    context.textColour = m_state.textColour;
-    context.backgroundColour = m_state.backgroundColour;
-    context.opaqueBackground = m_state.backgroundMode == MetafileDcState::kOpaque;
-    bool invertible = false;
-    const QTransform targetToPainter = toTarget.inverted(&invertible);
-    if (!invertible)
-        return std::nullopt;
-    context.patternToPainter = QTransform::fromTranslate(m_state.brushOrigin.x(), m_state.brushOrigin.y())
-        * m_deviceToTarget * targetToPainter;
-    return metafile_style::BrushFor(brush, context);
 }
 
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/metafile/MetafilePlayer.h"
+#include "platform/metafile/MetafilePlayRegion.h"
 
 #include "platform/metafile/MetafileClip.h"
 #include "platform/metafile/MetafileRasterOp.h"
@@ -25,31 +25,45 @@ using metafile_transform::LengthScale;
 // How far flattened curves may stray from the true ones, in target pixels.
 constexpr qreal kCurveTolerancePixels = 0.25;
 
-// Qt sets aside room for a region clip's rectangles on every row it spans, counted in int: a region
-// that would need more spans than this clips as a path.
-constexpr qreal kMostClipSpans = 1 << 24;
-
 // Gradient vertices carry 16-bit colour channels; the picture has 8.
 constexpr int kChannelShift = 8;
+
+// Region rectangles are handed to Qt this many at a time, the deadline asked between.
+constexpr int kRectanglesPerDraw = 4096;
+
+// A widened path whose outline would take more elements than this at the reference size is left
+// empty: Qt takes seconds to make one outline without overlaps of it.
+constexpr qreal kMostWidenedElements = 20'000;
 
 QRgb ColourOf(const std::array<uint16_t, 3>& colour)
 {
     return qRgb(colour[0] >> kChannelShift, colour[1] >> kChannelShift, colour[2] >> kChannelShift);
 }
 
-// The part of a region (reference-device units) near the visible area: farther out, target pixels
-// could leave int's range, and Qt would rasterize edges to their far ends.
-QRegion NearVisible(const QRegion& region, const QTransform& deviceToTarget, const QRectF& visible)
+// Whether shaded pixels can be written straight into the picture the painter draws on: a picture of
+// a format written here, painted on plainly.
+bool WritesStraight(const QPainter& painter)
 {
-    const QRectF reach = MetafileClipArea::Everything().Region().boundingRect();
-    const QRectF near = deviceToTarget.inverted().mapRect(visible.adjusted(-1, -1, 1, 1)).intersected(reach);
-    return region.intersected(near.toAlignedRect());
+    const QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1)
+        return false;
+    const QImage::Format format = static_cast<const QImage*>(device)->format();
+    return format == QImage::Format_BGR888 || format == QImage::Format_RGB32
+        || format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32;
 }
 
-// The region's pixels on the target, under a transform that only enlarges and moves.
-QRegion OnTarget(const QRegion& region, const QTransform& deviceToTarget, const QRectF& visible)
+// Writes colour into column x of a row of a picture in one of the formats WritesStraight takes.
+inline void WritePixel(uchar* line, QImage::Format format, int x, QRgb colour)
 {
-    return deviceToTarget.map(NearVisible(region, deviceToTarget, visible)).intersected(visible.toAlignedRect());
+    if (format == QImage::Format_BGR888) {
+        uchar* pixel = line + 3 * x;
+        pixel[0] = uchar(qBlue(colour));
+        pixel[1] = uchar(qGreen(colour));
+        pixel[2] = uchar(qRed(colour));
+    } else {
+        reinterpret_cast<QRgb*>(line)[x] = colour;
+    }
 }
 
 // Whether a pen widens: made geometric by EXTCREATEPEN, or a plain pen wider than a device pixel.
@@ -62,61 +76,24 @@ bool IsGeometric(const MetafileObject& pen, qreal devicePixelsPerUnit)
 
 } // namespace
 
-void MetafilePlayer::RunRegion(const MetafileRecord& record)
+void MetafileRegionPlayer::Run(const MetafileRecord& record)
 {
     switch (record.kind) {
-    case Kind::IntersectClipRect: CombineClip(LogicalRectangle(record.box), U_RGN_AND); break;
-    case Kind::ExcludeClipRect: CombineClip(LogicalRectangle(record.box), U_RGN_DIFF); break;
-    case Kind::SelectClipRegion:
-        if (record.region)
-            CombineClip(MetafileClipArea(record.region->area), record.value);
-        else
-            SetClip(std::nullopt); // a copy of no region: no clip at all
-        break;
-    case Kind::SelectClipPath: {
-        // Like filling, clipping needs a finished path and uses it up.
-        if (m_pathOpen || m_path.elementCount() == 0)
-            break;
-        QPainterPath path = m_path;
-        m_path = QPainterPath();
-        m_figureOpen = false;
-        path.setFillRule(m_state.fillMode == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-        CombineClip(MetafileClipArea(path), record.value);
-        break;
-    }
-    case Kind::OffsetClipRegion:
-        if (m_state.clip) {
-            const QTransform toDevice = LogicalToDevice();
-            SetClip(m_state.clip->Translated(toDevice.map(QPointF(record.point)) - toDevice.map(QPointF())));
-        }
-        break;
-    case Kind::SetMetaRegion:
-        // The meta region becomes what is clipped now; the clip starts afresh inside it. What is
-        // visible stays the same.
-        if (m_state.clip) {
-            if (m_state.metaRegion
-                && !Charge(QRectF(), MetafileClipArea::CombiningWork(*m_state.metaRegion, *m_state.clip), 0))
-                break;
-            m_state.metaRegion = m_state.metaRegion ? m_state.metaRegion->Combined(*m_state.clip, U_RGN_AND)
-                                                    : *m_state.clip;
-            m_state.clip.reset();
-        }
-        break;
     case Kind::FillRegion: {
-        const MetafileObject* brush = m_objects.Find(record.value);
+        const MetafileObject* brush = m_play.objects.Find(record.value);
         if (!brush || brush->kind != MetafileObject::Kind::Brush)
             break;
-        if (const auto qtBrush = FillBrush(*brush, QTransform()))
+        if (const auto qtBrush = m_play.FillBrush(*brush, QTransform()))
             PaintArea(record.region->area, *qtBrush, QPainter::CompositionMode_SourceOver);
         break;
     }
     case Kind::FrameRegion: FrameRegion(record); break;
     case Kind::InvertRegion: PaintArea(record.region->area, Qt::black, QPainter::RasterOp_NotDestination); break;
     case Kind::PaintRegion:
-        if (m_state.rop2 == U_R2_NOP)
+        if (m_play.state.rop2 == U_R2_NOP)
             break;
-        if (const auto qtBrush = FillBrush(Mixed(m_state.brush), QTransform()))
-            PaintArea(record.region->area, *qtBrush, MetafileRasterOp::ModeFor(m_state.rop2));
+        if (const auto qtBrush = m_play.FillBrush(m_play.Mixed(m_play.state.brush), QTransform()))
+            PaintArea(record.region->area, *qtBrush, MetafileRasterOp::ModeFor(m_play.state.rop2));
         break;
     case Kind::WidenPath: WidenPath(); break;
     case Kind::FlattenPath: FlattenPath(); break;
@@ -126,187 +103,57 @@ void MetafilePlayer::RunRegion(const MetafileRecord& record)
     }
 }
 
-void MetafilePlayer::CombineClip(const MetafileClipArea& area, uint32_t mode)
+void MetafileRegionPlayer::PaintArea(const QRegion& region, const QBrush& brush, QPainter::CompositionMode mode)
 {
-    // No clip leaves the whole device visible: that is what the area combines with.
-    const MetafileClipArea current = m_state.clip ? *m_state.clip : MetafileClipArea::Everything();
-    if (!Charge(QRectF(), MetafileClipArea::CombiningWork(current, area), 0))
+    if (region.isEmpty() || m_play.visible.isEmpty())
         return;
-    SetClip(current.Combined(area, mode));
-}
-
-void MetafilePlayer::SetClip(std::optional<MetafileClipArea> clip)
-{
-    const bool changed = clip.has_value() != m_state.clip.has_value() || (clip && !(*clip == *m_state.clip));
-    m_state.clip = std::move(clip);
-    if (changed)
-        ApplyClip();
-}
-
-void MetafilePlayer::ApplyClip()
-{
-    const QTransform world = m_painter.worldTransform();
-    m_painter.setWorldTransform(QTransform()); // clips are set in device pixels
-    if (!m_callerClipTaken) {
-        m_callerClipTaken = true;
-        if (m_painter.hasClipping())
-            m_callerClip = m_painter.clipPath();
-    }
-    // The caller's clip first, then what the metafile clips to.
-    if (m_callerClip)
-        m_painter.setClipPath(*m_callerClip);
-    else
-        m_painter.setClipping(false);
-
-    std::optional<MetafileClipArea> area = m_state.clip;
-    if (m_state.metaRegion) {
-        if (area && !Charge(QRectF(), MetafileClipArea::CombiningWork(*m_state.metaRegion, *area), 0))
-            area = MetafileClipArea();
-        area = area ? m_state.metaRegion->Combined(*area, U_RGN_AND) : *m_state.metaRegion;
-    }
-    m_clippedByPath = false;
-    m_clippedToSpans = false;
-    m_clipSpans = 0;
-    if (area) {
-        const Qt::ClipOperation first = m_callerClip ? Qt::IntersectClip : Qt::ReplaceClip;
-        bool clipped = false;
-        if (!Charge(QRectF(), area->Work(), 0)) {
-            m_painter.setClipRect(QRect(), first); // out of work: nothing more is drawn
-            clipped = true;
-        } else if (area->IsRegion() && IsUpright(m_deviceToTarget)) {
-            // Whole pixels inside the bubble's rectangle, pixel centres deciding (of a rectangle
-            // reaching far beyond the visible area, its part near it).
-            const QRectF bubble = m_bubble.boundingRect().intersected(CutWindow());
-            const QRect bubblePixels(QPoint(qRound(bubble.left()), qRound(bubble.top())),
-                                     QPoint(qRound(bubble.right()) - 1, qRound(bubble.bottom()) - 1));
-            const QRegion target = OnTarget(area->Region(), m_deviceToTarget, m_visible).intersected(bubblePixels);
-            if (qreal(target.rectCount()) * target.boundingRect().height() <= kMostClipSpans) {
-                if (Charge(QRectF(), area->RasterizingWorkBeyond(target), 0)) {
-                    m_painter.setClipRegion(target, first);
-                    m_clippedToSpans = target.rectCount() > 1;
-                    m_clipSpans = ClipSpansOf(area->Region());
-                } else
-                    m_painter.setClipRect(QRect(), first);
-                clipped = true;
-            }
-        }
-        if (!clipped)
-            ClipToPath(*area, first);
-    }
-    m_painter.setWorldTransform(world);
-}
-
-// A clip that is not whole pixels, or too many rectangles for Qt to keep as a region, clips as a path
-// (Qt keeps the spans it rasterizes to). It is rasterized smoothed, as figures are drawn: Qt
-// rasterizes clip paths again whenever antialiasing is turned on or off.
-void MetafilePlayer::ClipToPath(const MetafileClipArea& area, Qt::ClipOperation first)
-{
-    m_clippedByPath = true;
-    QPainterPath bubble;
-    bubble.addPolygon(m_bubble);
-    bubble.closeSubpath();
-    m_painter.setClipPath(CutNearVisible(bubble), first);
-    QPainterPath path;
-    bool paid = true;
-    if (area.IsRegion()) {
-        // Only the rectangles near the visible area; making them a path costs by its elements.
-        const MetafileClipArea near(NearVisible(area.Region(), m_deviceToTarget, m_visible));
-        paid = Charge(QRectF(), near.PathElements(), 0);
-        if (paid)
-            path = CutNearVisible(m_deviceToTarget.map(near.Path()));
-    } else {
-        path = CutNearVisible(m_deviceToTarget.map(area.Path()));
-    }
-    // Rasterizing it costs as filling it does, edges crossing the same rows included.
-    paid = paid && ChargeFigure(path, m_targetToFrame, {false, qreal(path.elementCount()), 0, 0});
-    if (paid)
-        m_painter.setClipPath(path, Qt::IntersectClip);
-    else
-        m_painter.setClipRect(QRect(), Qt::IntersectClip);
-    m_clippedToSpans = paid;
-    m_clipSpans = paid ? ClipSpansOf(path) : 0;
-}
-
-bool MetafilePlayer::KeepAntialiasing() const
-{
-    const bool onlyOurRegion = m_callerClipTaken && !m_callerClip && !m_clippedByPath;
-    return m_painter.hasClipping() && !onlyOurRegion;
-}
-
-// Windows leaves a clip rectangle's right and bottom edges out, and rounds its corners to device
-// pixels when nothing turns it.
-MetafileClipArea MetafilePlayer::LogicalRectangle(const Rect& box) const
-{
-    const QRectF logical = QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom)).normalized();
-    const QTransform toDevice = LogicalToDevice();
-    if (toDevice.type() > QTransform::TxScale) {
-        QPainterPath path;
-        path.addPolygon(toDevice.map(QPolygonF(logical)));
-        path.closeSubpath();
-        return MetafileClipArea(path);
-    }
-    const QRectF device = toDevice.mapRect(logical);
-    const MetafileClipArea everything = MetafileClipArea::Everything();
-    const QRect reach = everything.Region().boundingRect();
-    auto edge = [](qreal value, int low, int high) { return int(std::lround(std::clamp<qreal>(value, low, high))); };
-    const int left = edge(device.left(), reach.left(), reach.right());
-    const int right = edge(device.right(), reach.left(), reach.right());
-    const int top = edge(device.top(), reach.top(), reach.bottom());
-    const int bottom = edge(device.bottom(), reach.top(), reach.bottom());
-    return MetafileClipArea(QRegion(left, top, right - left, bottom - top));
-}
-
-void MetafilePlayer::PaintArea(const QRegion& region, const QBrush& brush, QPainter::CompositionMode mode)
-{
-    if (region.isEmpty() || m_visible.isEmpty())
-        return;
-    const QTransform world = m_painter.worldTransform();
-    MetafileRasterOp mix(m_painter, mode, KeepAntialiasing());
+    const QTransform world = m_play.painter.worldTransform();
+    MetafileRasterOp mix(m_play.painter, mode, m_play.KeepAntialiasing());
     // Region fills are drawn on the painter's device (brushes are placed for that); pattern and hatch
     // tiles hold their own background, which Qt's opaque mode would paint inverted under a mix.
-    m_painter.setBackgroundMode(Qt::TransparentMode);
-    if (IsUpright(m_deviceToTarget)) {
+    m_play.painter.setBackgroundMode(Qt::TransparentMode);
+    if (IsUpright(m_play.deviceToTarget)) {
         // The region's pixels, rectangle by rectangle: Qt fills each row of each directly.
-        const QRegion target = OnTarget(region, m_deviceToTarget, m_visible);
-        if (target.isEmpty() || !Charge(target.boundingRect(), MetafileClipArea(target).Work(), 0))
+        const QRegion target = m_play.OnTarget(region);
+        if (target.isEmpty())
             return;
         // Whole pixels need no smoothing (and Qt fills rectangles row by row without it).
-        const bool antialiased = m_painter.testRenderHint(QPainter::Antialiasing);
-        if (!KeepAntialiasing())
-            m_painter.setRenderHint(QPainter::Antialiasing, false);
-        m_painter.setWorldTransform(QTransform());
-        m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(brush);
+        const bool antialiased = m_play.painter.testRenderHint(QPainter::Antialiasing);
+        if (!m_play.KeepAntialiasing())
+            m_play.painter.setRenderHint(QPainter::Antialiasing, false);
+        m_play.painter.setWorldTransform(QTransform());
+        m_play.painter.setPen(Qt::NoPen);
+        m_play.painter.setBrush(brush);
         mix.Touch(target.boundingRect());
-        m_painter.drawRects(target.begin(), int(target.rectCount()));
-        m_painter.setRenderHint(QPainter::Antialiasing, antialiased);
+        for (auto rect = target.begin(); rect < target.end() && !m_play.deadline.Passed(); rect += kRectanglesPerDraw)
+            m_play.painter.drawRects(rect, int(std::min<qsizetype>(target.end() - rect, kRectanglesPerDraw)));
+        m_play.painter.setRenderHint(QPainter::Antialiasing, antialiased);
     } else {
-        const MetafileClipArea area(NearVisible(region, m_deviceToTarget, m_visible));
-        if (!Charge(QRectF(), area.PathElements(), 0))
+        // Filled as a path: its rectangles must not cross the rows more often than a figure's edges.
+        const MetafileClipArea area(m_play.NearVisible(region));
+        if (!area.IsQuickToClip() || m_play.RegionCrossesRowsTooOften(region))
             return;
-        const QPainterPath path = CutNearVisible(m_deviceToTarget.map(area.Path()));
-        if (!Charge(path.controlPointRect(), path.elementCount(), metafile_clip::Length(path)))
-            return;
-        mix.Touch(path.controlPointRect().intersected(m_visible));
-        m_painter.setWorldTransform(QTransform());
-        m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(brush);
-        m_painter.drawPath(path);
+        const QPainterPath path = m_play.CutNearVisible(m_play.deviceToTarget.map(area.Path()));
+        mix.Touch(path.controlPointRect().intersected(m_play.visible));
+        m_play.painter.setWorldTransform(QTransform());
+        m_play.painter.setPen(Qt::NoPen);
+        m_play.painter.setBrush(brush);
+        m_play.painter.drawPath(path);
     }
-    m_painter.setWorldTransform(world);
+    m_play.painter.setWorldTransform(world);
 }
 
 // The frame is the region less the region shrunk by the stroke's width and height, given in
 // logical units and brought to at least a device pixel.
-void MetafilePlayer::FrameRegion(const MetafileRecord& record)
+void MetafileRegionPlayer::FrameRegion(const MetafileRecord& record)
 {
-    const MetafileObject* brush = m_objects.Find(record.value);
+    const MetafileObject* brush = m_play.objects.Find(record.value);
     if (!brush || brush->kind != MetafileObject::Kind::Brush)
         return;
-    const auto qtBrush = FillBrush(*brush, QTransform());
+    const auto qtBrush = m_play.FillBrush(*brush, QTransform());
     if (!qtBrush)
         return;
-    const QTransform toDevice = LogicalToDevice();
+    const QTransform toDevice = m_play.LogicalToDevice();
     const QRect reach = MetafileClipArea::Everything().Region().boundingRect();
     auto deviceLength = [&](QPointF logical) {
         const qreal length = QLineF(toDevice.map(QPointF()), toDevice.map(logical)).length();
@@ -315,9 +162,6 @@ void MetafilePlayer::FrameRegion(const MetafileRecord& record)
     const int width = deviceLength(QPointF(std::abs(record.point.x()), 0));
     const int height = deviceLength(QPointF(0, std::abs(record.point.y())));
     const QRegion& region = record.region->area;
-    constexpr qreal kShifts = 5; // four shifted copies met, then taken away
-    if (!Charge(QRectF(), kShifts * MetafileClipArea(region).Work(), 0))
-        return;
     const QRegion inner = region.intersected(region.translated(width, 0))
                               .intersected(region.translated(-width, 0))
                               .intersected(region.translated(0, height))
@@ -327,21 +171,21 @@ void MetafilePlayer::FrameRegion(const MetafileRecord& record)
 
 // The path becomes the outline of what stroking it with the current pen would cover. Only a
 // geometric pen widens; with any other the path widens to nothing.
-void MetafilePlayer::WidenPath()
+void MetafileRegionPlayer::WidenPath()
 {
-    if (m_pathOpen)
+    if (m_play.pathOpen)
         return;
-    const QPainterPath path = m_path;
-    m_path = QPainterPath();
-    m_figureOpen = false;
-    const QTransform toDevice = LogicalToDevice();
+    const QPainterPath path = m_play.path;
+    m_play.path = QPainterPath();
+    m_play.figureOpen = false;
+    const QTransform toDevice = m_play.LogicalToDevice();
     bool invertible = false;
     const QTransform toLogical = toDevice.inverted(&invertible);
-    const MetafileObject& pen = m_state.pen;
+    const MetafileObject& pen = m_play.state.pen;
     if (!invertible || !IsGeometric(pen, LengthScale(toDevice)) || path.isEmpty())
         return;
-    const QTransform toTarget = toDevice * m_deviceToTarget;
-    auto qtPen = metafile_style::PenFor(pen, LengthScale(toTarget), m_state.miterLimit);
+    const QTransform toTarget = toDevice * m_play.deviceToTarget;
+    auto qtPen = metafile_style::PenFor(pen, LengthScale(toTarget), m_play.state.miterLimit);
     if (!qtPen)
         return;
     qtPen->setCosmetic(false);
@@ -350,8 +194,9 @@ void MetafilePlayer::WidenPath()
     // pieces it makes, more for wider round ends and joins.
     const QPainterPath logical = toLogical.map(path);
     const qreal dashes = metafile_style::LimitDashes(*qtPen, metafile_clip::Length(logical));
-    const qreal penPixels = qtPen->widthF() * AxisScale(toTarget);
-    if (!Charge(QRectF(), (path.elementCount() + dashes) * (1 + std::sqrt(penPixels / kCurveTolerancePixels)), 0))
+    const qreal penPixels = m_play.frame.ReferencePixels(qtPen->widthF() * AxisScale(toTarget));
+    if (!m_play.frame.IsValid()
+        || (path.elementCount() + dashes) * (1 + std::sqrt(penPixels / kCurveTolerancePixels)) > kMostWidenedElements)
         return;
     QPainterPathStroker stroker(*qtPen);
     const qreal scale = AxisScale(toTarget);
@@ -359,41 +204,48 @@ void MetafilePlayer::WidenPath()
         stroker.setCurveThreshold(kCurveTolerancePixels / scale);
     const QPainterPath outline = stroker.createStroke(logical);
     // Made one outline without overlaps, it fills the same under either fill mode.
-    constexpr qreal kCrossingsPerElement = 1024;
-    const qreal elements = outline.elementCount();
-    if (!Charge(QRectF(), elements * (1 + elements / kCrossingsPerElement), 0))
-        return;
-    m_path = toDevice.map(outline.simplified());
+    m_play.path = toDevice.map(outline.simplified());
 }
 
 // Curves become the lines that draw them at the target's resolution.
-void MetafilePlayer::FlattenPath()
+void MetafileRegionPlayer::FlattenPath()
 {
-    if (m_pathOpen || !Charge(QRectF(), m_path.elementCount(), 0))
+    if (m_play.pathOpen)
         return;
     bool invertible = false;
-    const QTransform toDevice = m_deviceToTarget.inverted(&invertible);
-    const QList<QPolygonF> polygons = invertible ? m_path.toSubpathPolygons(m_deviceToTarget) : m_path.toSubpathPolygons();
+    const QTransform toDevice = m_play.deviceToTarget.inverted(&invertible);
+    const QList<QPolygonF> polygons = invertible ? m_play.path.toSubpathPolygons(m_play.deviceToTarget) : m_play.path.toSubpathPolygons();
     QPainterPath flat;
     for (const QPolygonF& polygon : polygons)
         flat.addPolygon(invertible ? toDevice.map(polygon) : polygon);
-    m_path = flat;
-    m_figureOpen = false;
+    m_play.path = flat;
+    m_play.figureOpen = false;
 }
 
-void MetafilePlayer::GradientFill(const MetafileGradient& gradient)
+void MetafileRegionPlayer::GradientFill(const MetafileGradient& gradient)
 {
-    const QTransform toTarget = LogicalToDevice() * m_deviceToTarget;
-    if (m_visible.isEmpty() || !toTarget.isInvertible())
+    const QTransform toTarget = m_play.LogicalToDevice() * m_play.deviceToTarget;
+    if (m_play.visible.isEmpty() || !toTarget.isInvertible())
         return;
     // Windows colours a pixel by its top left corner, Qt by its centre: the colours move half a
     // reference-device pixel.
-    const QTransform toLogical = LogicalToDevice().inverted();
+    const QTransform toLogical = m_play.LogicalToDevice().inverted();
     const QPointF halfPixel = toLogical.map(QPointF(0.5, 0.5)) - toLogical.map(QPointF());
-    const QTransform world = m_painter.worldTransform();
+    const QTransform world = m_play.painter.worldTransform();
+    qreal framesShaded = 0;
     for (const auto& mesh : gradient.meshes) {
+        if (m_play.deadline.Passed())
+            break;
         if (gradient.mode == MetafileGradient::Mode::Triangle) {
-            GradientTriangle(gradient, mesh, QTransform::fromTranslate(halfPixel.x(), halfPixel.y()) * toTarget);
+            // Shading goes pixel by pixel: a mesh covers a few frames at most, the rest is left out.
+            const QTransform shift = QTransform::fromTranslate(halfPixel.x(), halfPixel.y()) * toTarget;
+            QPolygonF triangle;
+            for (const uint32_t vertex : mesh)
+                triangle << shift.map(QPointF(gradient.vertices[vertex].point));
+            framesShaded += m_play.frame.FramesOf(triangle);
+            if (!(framesShaded <= MetafileFrameSpace::kMostGradientFrames))
+                break;
+            GradientTriangle(gradient, mesh, shift);
             continue;
         }
         // A rectangle from one corner's colour to the other's, across or down.
@@ -405,30 +257,30 @@ void MetafilePlayer::GradientFill(const MetafileGradient& gradient)
         // Cut close around the visible area, as figures are.
         QPainterPath devicePath;
         devicePath.addRect(rect);
-        devicePath = CutNearVisible(toTarget.map(devicePath));
+        devicePath = m_play.CutNearVisible(toTarget.map(devicePath));
         if (devicePath.isEmpty())
             continue;
-        if (!Charge(devicePath.controlPointRect(), devicePath.elementCount(), metafile_clip::Length(devicePath)))
-            break;
         const bool across = gradient.mode == MetafileGradient::Mode::Horizontal;
         const QPointF start = QPointF(first.point) + halfPixel;
         const QPointF end = QPointF(second.point) + halfPixel;
         QLinearGradient fill(start, across ? QPointF(end.x(), start.y()) : QPointF(start.x(), end.y()));
         fill.setColorAt(0, QColor(ColourOf(first.colour)));
         fill.setColorAt(1, QColor(ColourOf(second.colour)));
-        m_painter.setWorldTransform(toTarget);
-        m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(fill);
-        m_painter.drawPath(toTarget.inverted().map(devicePath));
+        m_play.painter.setWorldTransform(toTarget);
+        m_play.painter.setPen(Qt::NoPen);
+        m_play.painter.setBrush(fill);
+        m_play.painter.drawPath(toTarget.inverted().map(devicePath));
     }
-    m_painter.setWorldTransform(world);
+    m_play.painter.setWorldTransform(world);
 }
 
 // Each pixel whose centre lies in the triangle takes the vertices' colours weighted by its
 // barycentric coordinates, as Windows shades it; edges are not smoothed. toTarget moves the
-// vertices half a pixel, so that a pixel's centre stands for its corner as in Windows.
-void MetafilePlayer::GradientTriangle(const MetafileGradient& gradient, const std::array<uint32_t, 3>& mesh,
-                                      const QTransform& toTarget)
+// vertices half a pixel, so that a pixel's centre stands for its corner as in Windows. Only the
+// columns of each row that the triangle covers are visited; unless a path clips the painter, the
+// pixels are written straight into the picture's rows.
+void MetafileRegionPlayer::GradientTriangle(const MetafileGradient& gradient, const std::array<uint32_t, 3>& mesh,
+                                            const QTransform& toTarget)
 {
     std::array<QPointF, 3> p;
     std::array<std::array<qreal, 3>, 3> c;
@@ -440,51 +292,107 @@ void MetafilePlayer::GradientTriangle(const MetafileGradient& gradient, const st
     }
     const qreal area = (p[1].x() - p[0].x()) * (p[2].y() - p[0].y()) - (p[2].x() - p[0].x()) * (p[1].y() - p[0].y());
     const QRectF reach = QPolygonF({p[0], p[1], p[2]}).boundingRect();
-    const QRect box = reach.intersected(m_visible).toAlignedRect().intersected(m_visible.toAlignedRect());
-    if (area == 0 || !std::isfinite(area) || box.isEmpty() || !Charge(box, 1, 0))
+    const QRect box = reach.intersected(m_play.visible).toAlignedRect().intersected(m_play.visible.toAlignedRect());
+    if (area == 0 || !std::isfinite(area) || box.isEmpty())
         return;
-    QImage shaded(box.size(), QImage::Format_ARGB32_Premultiplied);
-    shaded.fill(Qt::transparent);
     // The weight of vertex i at a point: the area of the triangle the point makes with the other two.
     auto weight = [&](size_t i, qreal x, qreal y) {
         const QPointF& a = p[(i + 1) % 3];
         const QPointF& b = p[(i + 2) % 3];
         return ((b.x() - a.x()) * (y - a.y()) - (x - a.x()) * (b.y() - a.y())) / area;
     };
-    for (int row = 0; row < box.height(); ++row) {
-        const qreal y = box.top() + row + 0.5;
-        auto* line = reinterpret_cast<QRgb*>(shaded.scanLine(row));
-        for (int column = 0; column < box.width(); ++column) {
-            const qreal x = box.left() + column + 0.5;
-            const qreal w0 = weight(0, x, y);
-            const qreal w1 = weight(1, x, y);
-            const qreal w2 = 1 - w0 - w1;
-            if (w0 < 0 || w1 < 0 || w2 < 0)
-                continue;
-            auto channel = [&](size_t k) { return std::clamp(int(w0 * c[0][k] + w1 * c[1][k] + w2 * c[2][k]), 0, 255); };
-            line[column] = qRgb(channel(0), channel(1), channel(2));
+    // How much a weight changes a pixel along a row.
+    std::array<qreal, 3> slope;
+    for (size_t i = 0; i < 2; ++i)
+        slope[i] = -(p[(i + 2) % 3].y() - p[(i + 1) % 3].y()) / area;
+    slope[2] = -slope[0] - slope[1];
+    // The columns of the row at y whose centres may lie inside, a column more either side for rounding:
+    // each pixel is tested again as it is shaded.
+    auto columns = [&](qreal y, int& first, int& last) {
+        const qreal start = box.left() + 0.5;
+        qreal low = start;
+        qreal high = box.right() + 0.5;
+        const std::array<qreal, 3> at = {weight(0, start, y), weight(1, start, y), 1 - weight(0, start, y) - weight(1, start, y)};
+        for (size_t i = 0; i < 3; ++i) {
+            if (slope[i] > 0)
+                low = std::max(low, start - at[i] / slope[i]);
+            else if (slope[i] < 0)
+                high = std::min(high, start - at[i] / slope[i]);
+            else if (at[i] < 0)
+                return false;
         }
+        if (!(low <= high + 1))
+            return false;
+        first = std::max(box.left(), int(std::floor(low - 0.5)) - 1);
+        last = std::min(box.right(), int(std::ceil(high - 0.5)) + 1);
+        return first <= last;
+    };
+    auto shade = [&](qreal x, qreal y, QRgb& colour) {
+        const qreal w0 = weight(0, x, y);
+        const qreal w1 = weight(1, x, y);
+        const qreal w2 = 1 - w0 - w1;
+        if (w0 < 0 || w1 < 0 || w2 < 0)
+            return false;
+        auto channel = [&](size_t k) { return std::clamp(int(w0 * c[0][k] + w1 * c[1][k] + w2 * c[2][k]), 0, 255); };
+        colour = qRgb(channel(0), channel(1), channel(2));
+        return true;
+    };
+
+    QPainter& painter = m_play.painter;
+    if (WritesStraight(painter) && !m_play.clippedByPath) {
+        auto* picture = static_cast<QImage*>(painter.device());
+        const QImage::Format format = picture->format();
+        const QTransform world = painter.worldTransform();
+        painter.setWorldTransform(QTransform()); // the clip in device pixels
+        const QRegion clip = painter.hasClipping() ? painter.clipRegion().intersected(box) : QRegion(box);
+        painter.setWorldTransform(world);
+        for (const QRect& part : clip) {
+            for (int row = part.top(); row <= part.bottom() && !m_play.deadline.Passed(); ++row) {
+                const qreal y = row + 0.5;
+                int first = 0;
+                int last = -1;
+                if (!columns(y, first, last))
+                    continue;
+                // The painter draws into this very picture: no copy may be made of it.
+                auto* line = const_cast<uchar*>(picture->constScanLine(row));
+                QRgb colour = 0;
+                for (int x = std::max(first, part.left()); x <= std::min(last, part.right()); ++x)
+                    if (shade(x + 0.5, y, colour))
+                        WritePixel(line, format, x, colour);
+            }
+        }
+        return;
     }
-    m_painter.setWorldTransform(QTransform());
-    m_painter.drawImage(box.topLeft(), shaded);
+    QImage shaded(box.size(), QImage::Format_ARGB32_Premultiplied);
+    shaded.fill(Qt::transparent);
+    for (int row = 0; row < box.height() && !m_play.deadline.Passed(); ++row) {
+        const qreal y = box.top() + row + 0.5;
+        int first = 0;
+        int last = -1;
+        if (!columns(y, first, last))
+            continue;
+        auto* line = reinterpret_cast<QRgb*>(shaded.scanLine(row));
+        for (int x = first; x <= last; ++x)
+            shade(x + 0.5, y, line[x - box.left()]);
+    }
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(box.topLeft(), shaded);
 }
 
-// One pixel of the reference device: the one the logical point falls in.
-void MetafilePlayer::SetPixel(const MetafileRecord& record)
+// One whole pixel of the painter's device, at any scale: a shrunk bubble's dots stay dots, not
+// faint specks of a reference-device pixel. The point is rounded to the pixel as GDI rounds it.
+void MetafileRegionPlayer::SetPixel(const MetafileRecord& record)
 {
-    const QPointF device = LogicalToDevice().map(QPointF(record.point));
-    if (!std::isfinite(device.x()) || !std::isfinite(device.y()))
+    const QPointF target = (m_play.LogicalToDevice() * m_play.deviceToTarget).map(QPointF(record.point));
+    if (!std::isfinite(target.x()) || !std::isfinite(target.y()))
         return;
-    const QRectF pixel(std::floor(device.x()), std::floor(device.y()), 1, 1);
-    const QRectF bounds = m_deviceToTarget.mapRect(pixel);
-    if (!Charge(bounds, 1, 0))
-        return;
-    const QTransform world = m_painter.worldTransform();
-    m_painter.setWorldTransform(m_deviceToTarget);
-    m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(QColor(qRgb(record.value & 0xFF, (record.value >> 8) & 0xFF, (record.value >> 16) & 0xFF)));
-    m_painter.drawRect(pixel);
-    m_painter.setWorldTransform(world);
+    const QRectF pixel(std::floor(target.x() + 0.5), std::floor(target.y() + 0.5), 1, 1);
+    const QTransform world = m_play.painter.worldTransform();
+    m_play.painter.setWorldTransform(QTransform());
+    m_play.painter.setPen(Qt::NoPen);
+    m_play.painter.setBrush(QColor(qRgb(record.value & 0xFF, (record.value >> 8) & 0xFF, (record.value >> 16) & 0xFF)));
+    m_play.painter.drawRect(pixel);
+    m_play.painter.setWorldTransform(world);
 }
 
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/metafile/MetafilePlayer.h"
+#include "platform/metafile/MetafilePlayText.h"
 
 #include "platform/metafile/MetafileClip.h"
 #include "platform/metafile/MetafileTextCodec.h"
@@ -88,7 +88,8 @@ StringGlyphs PlaceGlyphs(const metafile_text::DecodedChars& chars, bool glyphInd
             if (chars.chars[i].isHighSurrogate() && i + 1 < chars.chars.size() && chars.chars[i + 1].isLowSurrogate())
                 ++i;
         }
-        glyphs = face.raw.glyphIndexesForString(chars.chars);
+        glyphs = face.symbol ? MetafileTextFonts::SymbolGlyphs(face, chars.chars)
+                             : face.raw.glyphIndexesForString(chars.chars);
         glyphs.resize(qsizetype(firstUnits.size()));
         faceOf.assign(size_t(glyphs.size()), 0);
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
@@ -96,7 +97,7 @@ StringGlyphs PlaceGlyphs(const metafile_text::DecodedChars& chars, bool glyphInd
             const char32_t character = chars.chars[unit].isHighSurrogate() && unit + 1 < chars.chars.size()
                 ? QChar::surrogateToUcs4(chars.chars[unit], chars.chars[unit + 1])
                 : chars.chars[unit].unicode();
-            const MetafileTextFonts::Fallback* fallback = glyphs[i] == 0 && !QChar::isSpace(character)
+            const MetafileTextFonts::Fallback* fallback = glyphs[i] == 0 && !QChar::isSpace(character) && !face.symbol
                 ? fonts.FindFallback(face, character)
                 : nullptr;
             if (!fallback)
@@ -133,19 +134,19 @@ StringGlyphs PlaceGlyphs(const metafile_text::DecodedChars& chars, bool glyphInd
 
 } // namespace
 
-void MetafilePlayer::RunText(const MetafileRecord& record)
+void MetafileTextPlayer::Run(const MetafileRecord& record)
 {
     switch (record.kind) {
-    case Kind::SetTextAlign: m_state.textAlign = record.value; break;
+    case Kind::SetTextAlign: m_play.state.textAlign = record.value; break;
     case Kind::SetTextColor:
-        m_state.textColour = qRgb(record.value & 0xFF, (record.value >> 8) & 0xFF, (record.value >> 16) & 0xFF);
+        m_play.state.textColour = qRgb(record.value & 0xFF, (record.value >> 8) & 0xFF, (record.value >> 16) & 0xFF);
         break;
     case Kind::TextOut: {
         // Text follows the whole world transform in the advanced graphics mode; a world transform other
         // than the identity can only have been set in that mode.
-        const bool advanced = record.text->graphicsMode == MetafileText::kAdvanced || !m_state.world.isIdentity();
+        const bool advanced = record.text->graphicsMode == MetafileText::kAdvanced || !m_play.state.world.isIdentity();
         for (const MetafileTextString& string : record.text->strings) {
-            if (m_workLeft <= 0)
+            if (m_play.deadline.Passed())
                 break;
             DrawTextString(string, advanced);
         }
@@ -159,13 +160,13 @@ void MetafilePlayer::RunText(const MetafileRecord& record)
 // found, the reference point at the origin. Text space maps onto the layout space (logical units in the
 // advanced mode; reference-device units in the compatible mode, where text stays upright on the
 // device and only scales with the mapping), and that onto the painter's device.
-void MetafilePlayer::DrawTextString(const MetafileTextString& string, bool advanced)
+void MetafileTextPlayer::DrawTextString(const MetafileTextString& string, bool advanced)
 {
-    const MetafileFont& font = m_state.font ? *m_state.font : MetafileTextFonts::DefaultFont();
-    const QTransform logicalToDevice = LogicalToDevice();
+    const MetafileFont& font = m_play.state.font ? *m_play.state.font : MetafileTextFonts::DefaultFont();
+    const QTransform logicalToDevice = m_play.LogicalToDevice();
     const QTransform logicalToLayout = advanced ? QTransform() : logicalToDevice;
-    const QTransform layoutToTarget = advanced ? logicalToDevice * m_deviceToTarget : m_deviceToTarget;
-    const QTransform logicalToTarget = logicalToDevice * m_deviceToTarget;
+    const QTransform layoutToTarget = advanced ? logicalToDevice * m_play.deviceToTarget : m_play.deviceToTarget;
+    const QTransform logicalToTarget = logicalToDevice * m_play.deviceToTarget;
     if (!IsFinite(layoutToTarget) || !IsFinite(logicalToTarget) || layoutToTarget.determinant() == 0)
         return;
 
@@ -213,7 +214,7 @@ void MetafilePlayer::DrawTextString(const MetafileTextString& string, bool advan
     // the cell's top, the baseline or the cell's bottom.
     const qreal ascent = metrics.ascent * pixelSize;
     const qreal descent = metrics.descent * pixelSize;
-    const uint32_t align = m_state.textAlign;
+    const uint32_t align = m_play.state.textAlign;
     QPointF shift;
     if ((align & kAlignHorizontal) == kAlignHorizontal)
         shift = -pen / 2;
@@ -224,11 +225,11 @@ void MetafilePlayer::DrawTextString(const MetafileTextString& string, bool advan
 
     // Escapement turns the baseline counter-clockwise as the logical space shows it (upright on a y-up
     // mapping too); the compatible mode lays out on the y-down device.
-    const bool yUp = advanced && PageTransform().m22() < 0;
+    const bool yUp = advanced && m_play.PageTransform().m22() < 0;
     const qreal angle = font.escapement * kTenthsOfDegreeToRadians;
     const qreal ySign = yUp ? -1 : 1;
     const bool updateCp = (align & kAlignUpdateCp) != 0;
-    const QPointF origin = logicalToLayout.map(updateCp ? m_state.position : QPointF(string.reference));
+    const QPointF origin = logicalToLayout.map(updateCp ? m_play.state.position : QPointF(string.reference));
     const QTransform textToLayout(std::cos(angle) * unitsPerPixelX, -ySign * std::sin(angle) * unitsPerPixelX,
                                   std::sin(angle) * unitsPerPixelY, ySign * std::cos(angle) * unitsPerPixelY,
                                   origin.x(), origin.y());
@@ -240,22 +241,22 @@ void MetafilePlayer::DrawTextString(const MetafileTextString& string, bool advan
         const QPointF along = (align & kAlignRight) != 0 ? -pen : pen;
         const QPointF moved = layoutToLogical.map(textToLayout.map(along));
         if (invertible && std::isfinite(moved.x()) && std::isfinite(moved.y()))
-            m_state.position = moved;
+            m_play.state.position = moved;
     }
     const QTransform textToTarget = QTransform::fromTranslate(shift.x(), shift.y()) * textToLayout * layoutToTarget;
     const QRectF cell(QPointF(std::min<qreal>(0, pen.x()), -ascent), QPointF(std::max<qreal>(0, pen.x()), descent));
 
     // Glyph indices refer to the face the writer had: a substitute's glyphs would be other letters.
     const bool drawGlyphs = !glyphIndices || MetafileTextFonts::IsNamedFace(face, font);
-    if (m_pathOpen) {
+    if (m_play.pathOpen) {
         // Inside a path bracket the glyphs' outlines join the path (reference-device units).
-        if (!drawGlyphs || !ChargeGlyphs(textToTarget.mapRect(cell), glyphs.size()))
+        if (!drawGlyphs)
             return;
         const QTransform textToDevice = QTransform::fromTranslate(shift.x(), shift.y()) * textToLayout
             * (advanced ? logicalToDevice : QTransform());
-        for (qsizetype i = 0; i < glyphs.size(); ++i)
-            m_path.addPath(textToDevice.map(faces[faceOf[size_t(i)]].pathForGlyph(glyphs[i]).translated(positions[i])));
-        m_figureOpen = false;
+        for (qsizetype i = 0; i < glyphs.size() && !m_play.deadline.Passed(); ++i)
+            m_play.path.addPath(textToDevice.map(faces[faceOf[size_t(i)]].pathForGlyph(glyphs[i]).translated(positions[i])));
+        m_play.figureOpen = false;
         return;
     }
 
@@ -265,7 +266,7 @@ void MetafilePlayer::DrawTextString(const MetafileTextString& string, bool advan
     const bool opaqueRectangle = string.hasRectangle && (string.options & U_ETO_OPAQUE) != 0 && !rectangle.isEmpty();
     const bool clipped = string.hasRectangle && (string.options & U_ETO_CLIPPED) != 0;
     const QPolygonF cellOnTarget = textToTarget.map(QPolygonF(cell));
-    const bool opaqueCell = m_state.backgroundMode == MetafileDcState::kOpaque && !cell.isEmpty();
+    const bool opaqueCell = m_play.state.backgroundMode == MetafileDcState::kOpaque && !cell.isEmpty();
     // Underline and strike-out run the text's whole advance, at least a pixel thick.
     const qreal thinnest = pixelSize / emPixels;
     auto bar = [&](bool shown, qreal top, qreal thickness) {
@@ -276,28 +277,24 @@ void MetafilePlayer::DrawTextString(const MetafileTextString& string, bool advan
                                        metrics.underlineThickness * pixelSize);
     const QPainterPath strikeOut = bar(font.strikeOut, -metrics.strikeOutPosition * pixelSize,
                                        metrics.strikeOutThickness * pixelSize);
-    // The rectangles filled are cut close around the visible area and charged as the figures they are,
-    // the glyphs as text.
+    // The rectangles filled are cut close around the visible area.
     const QPainterPath rectangleFill = opaqueRectangle ? CutBox(rectangleOnTarget) : QPainterPath();
     const QPainterPath cellFill = opaqueCell ? CutBox(cellOnTarget) : QPainterPath();
-    if (!ChargeBox(rectangleFill) || !ChargeBox(cellFill) || !ChargeBox(underline) || !ChargeBox(strikeOut)
-        || !ChargeGlyphs(cellOnTarget.boundingRect(), glyphs.size()))
-        return;
 
-    m_painter.save();
-    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_play.painter.save();
+    m_play.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // The background box is drawn here; Qt's own (in its opaque mode) lands beside transformed glyphs and
     // takes them along.
-    m_painter.setBackgroundMode(Qt::TransparentMode);
-    m_painter.setWorldTransform(QTransform());
-    m_painter.setPen(Qt::NoPen);
-    const QColor background(m_state.backgroundColour);
-    m_painter.setBrush(background);
-    m_painter.drawPath(rectangleFill);
+    m_play.painter.setBackgroundMode(Qt::TransparentMode);
+    m_play.painter.setWorldTransform(QTransform());
+    m_play.painter.setPen(Qt::NoPen);
+    const QColor background(m_play.state.backgroundColour);
+    m_play.painter.setBrush(background);
+    m_play.painter.drawPath(rectangleFill);
     if (clipped)
-        m_painter.setClipPath(CutBox(rectangleOnTarget), Qt::IntersectClip);
-    m_painter.drawPath(cellFill);
-    const QColor colour(m_state.textColour);
+        m_play.painter.setClipPath(CutBox(rectangleOnTarget), Qt::IntersectClip);
+    m_play.painter.drawPath(cellFill);
+    const QColor colour(m_play.state.textColour);
     // Glyphs that an axis of the transform (a stretched width, a squashed mapping) makes larger than faces
     // are found at are drawn as outlines: Qt would render them into bitmaps of any size.
     const qreal glyphPixels = pixelSize * std::max(AxisLength(textToTarget, false), AxisLength(textToTarget, true));
@@ -318,40 +315,34 @@ void MetafilePlayer::DrawTextString(const MetafileTextString& string, bool advan
         DrawGlyphs(faces[which], ofFace, at, textToTarget, turn, asOutlines, colour);
     }
 
-    m_painter.setWorldTransform(QTransform());
-    m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(colour);
-    m_painter.drawPath(underline);
-    m_painter.drawPath(strikeOut);
-    m_painter.restore();
+    m_play.painter.setWorldTransform(QTransform());
+    m_play.painter.setPen(Qt::NoPen);
+    m_play.painter.setBrush(colour);
+    m_play.painter.drawPath(underline);
+    m_play.painter.drawPath(strikeOut);
+    m_play.painter.restore();
 }
 
-QPainterPath MetafilePlayer::CutBox(const QPolygonF& box) const
+QPainterPath MetafileTextPlayer::CutBox(const QPolygonF& box) const
 {
     QPainterPath path;
     path.addPolygon(box);
     path.closeSubpath();
-    return CutNearVisible(path);
-}
-
-bool MetafilePlayer::ChargeBox(const QPainterPath& box)
-{
-    return box.isEmpty() || Charge(box.controlPointRect(), box.elementCount(), metafile_clip::Length(box));
+    return m_play.CutNearVisible(path);
 }
 
 // Glyphs that show, in runs Qt draws, or one by one as outlines cut to the visible area when they are
-// larger than faces are found at. Each glyph's ink box takes its visible area from what text may still
-// fill in this play.
-void MetafilePlayer::DrawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions,
+// larger than faces are found at.
+void MetafileTextPlayer::DrawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions,
                                 const QTransform& textToTarget, const QTransform& turn, bool asOutlines,
                                 const QColor& colour)
 {
     std::unordered_map<quint32, QRectF> inkBoxes; // a string has few distinct glyphs
     QList<quint32> shownGlyphs;
     QList<QPointF> shownPositions;
-    m_painter.setPen(colour);
-    m_painter.setBrush(colour);
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+    m_play.painter.setPen(colour);
+    m_play.painter.setBrush(colour);
+    for (qsizetype i = 0; i < glyphs.size() && !m_play.deadline.Passed(); ++i) {
         auto known = inkBoxes.find(glyphs[i]);
         if (known == inkBoxes.end())
             known = inkBoxes.emplace(glyphs[i], raw.boundingRect(glyphs[i])).first;
@@ -359,12 +350,9 @@ void MetafilePlayer::DrawGlyphs(const QRawFont& raw, const QList<quint32>& glyph
             continue; // a space
         const QPointF at = positions[i];
         const QTransform glyphToTarget = turn * QTransform::fromTranslate(at.x(), at.y()) * textToTarget;
-        const QRectF ink = glyphToTarget.mapRect(known->second).intersected(m_visible);
+        const QRectF ink = glyphToTarget.mapRect(known->second).intersected(m_play.visible);
         if (ink.isEmpty())
             continue;
-        m_glyphAreaLeft -= ink.width() * ink.height();
-        if (m_glyphAreaLeft < 0)
-            break;
         if (!asOutlines && turn.isIdentity()) {
             shownGlyphs.push_back(glyphs[i]);
             shownPositions.push_back(at);
@@ -376,19 +364,18 @@ void MetafilePlayer::DrawGlyphs(const QRawFont& raw, const QList<quint32>& glyph
             run.setRawFont(raw);
             run.setGlyphIndexes({glyphs[i]});
             run.setPositions({QPointF()});
-            m_painter.setWorldTransform(glyphToTarget);
-            m_painter.drawGlyphRun(QPointF(), run);
+            m_play.painter.setWorldTransform(glyphToTarget);
+            m_play.painter.drawGlyphRun(QPointF(), run);
             continue;
         }
-        QPainterPath outline = CutNearVisible(glyphToTarget.map(raw.pathForGlyph(glyphs[i])));
-        // An outline drawn as a path pays as a figure does: a glyph of many contours stretched over the
-        // picture crosses its rows many times over.
-        if (!ChargeFigure(outline, m_targetToFrame, {false, qreal(outline.elementCount()), 0, 0}))
-            return;
+        QPainterPath outline = m_play.CutNearVisible(glyphToTarget.map(raw.pathForGlyph(glyphs[i])));
+        // A glyph of many contours stretched over the picture crosses its rows as often as a figure may.
+        if (m_play.frame.CrossesRowsTooOften(outline))
+            continue;
         outline.setFillRule(Qt::WindingFill);
-        m_painter.setWorldTransform(QTransform());
-        m_painter.setPen(Qt::NoPen);
-        m_painter.drawPath(outline);
+        m_play.painter.setWorldTransform(QTransform());
+        m_play.painter.setPen(Qt::NoPen);
+        m_play.painter.drawPath(outline);
     }
     if (shownGlyphs.isEmpty())
         return;
@@ -396,8 +383,8 @@ void MetafilePlayer::DrawGlyphs(const QRawFont& raw, const QList<quint32>& glyph
     run.setRawFont(raw);
     run.setGlyphIndexes(shownGlyphs);
     run.setPositions(shownPositions);
-    m_painter.setWorldTransform(textToTarget);
-    m_painter.drawGlyphRun(QPointF(), run);
+    m_play.painter.setWorldTransform(textToTarget);
+    m_play.painter.drawGlyphRun(QPointF(), run);
 }
 
 } // namespace platform

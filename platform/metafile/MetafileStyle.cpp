@@ -3,6 +3,7 @@
 #include <uemf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace platform::metafile_style {
@@ -11,19 +12,6 @@ namespace {
 // Qt measures a miter from the join point, the file from the inner corner to the outer one.
 constexpr qreal kQtMiterPerFileMiter = 0.5;
 constexpr qreal kCosmeticWidth = 1.0;
-
-Qt::BrushStyle HatchPattern(uint32_t hatch)
-{
-    switch (hatch) {
-    case U_HS_HORIZONTAL: return Qt::HorPattern;
-    case U_HS_VERTICAL: return Qt::VerPattern;
-    case U_HS_FDIAGONAL: return Qt::FDiagPattern;
-    case U_HS_BDIAGONAL: return Qt::BDiagPattern;
-    case U_HS_CROSS: return Qt::CrossPattern;
-    case U_HS_DIAGCROSS: return Qt::DiagCrossPattern;
-    default: return Qt::SolidPattern;
-    }
-}
 
 // The hatches as Windows draws them: eight rows of eight pixels, the leftmost pixel the top bit.
 constexpr int kHatchSize = 8;
@@ -49,10 +37,10 @@ QImage HatchTile(uint32_t hatch, QRgb colour, const BrushContext& context)
     return tile;
 }
 
-QBrush Tiled(const QImage& tile, const BrushContext& context)
+QBrush Tiled(const QImage& tile, const QTransform& tileToPainter)
 {
     QBrush brush(tile);
-    brush.setTransform(context.patternToPainter);
+    brush.setTransform(tileToPainter);
     return brush;
 }
 
@@ -91,13 +79,23 @@ std::optional<QList<qreal>> UserDashes(const MetafileObject& pen, qreal pixelsPe
 
 } // namespace
 
-std::optional<QPen> PenFor(const MetafileObject& pen, qreal pixelsPerUnit, qreal miterLimit)
+std::optional<QPen> PenFor(const MetafileObject& pen, qreal pixelsPerUnit, qreal miterLimit,
+                           const BrushContext& context)
 {
     const uint32_t line = pen.style & U_PS_STYLE_MASK;
     if (line == U_PS_NULL || (pen.extended && pen.penBrushStyle == U_BS_NULL))
         return std::nullopt;
-    const bool hatched = pen.extended && pen.penBrushStyle == U_BS_HATCHED;
-    QPen result(hatched ? QBrush(QColor(pen.colour), HatchPattern(pen.hatch)) : QBrush(QColor(pen.colour)), 0);
+    QBrush paint = QBrush(QColor(pen.colour));
+    if (pen.extended && pen.penBrushStyle != U_BS_SOLID) {
+        MetafileObject brush = pen;
+        brush.kind = MetafileObject::Kind::Brush;
+        brush.style = pen.penBrushStyle;
+        const std::optional<QBrush> patterned = BrushFor(brush, context);
+        if (!patterned)
+            return std::nullopt;
+        paint = *patterned;
+    }
+    QPen result(paint, 0);
 
     // Plain pens are as wide as their width in logical units; extended ones only when geometric.
     const bool geometric = !pen.extended || (pen.style & U_PS_TYPE_MASK) == U_PS_GEOMETRIC;
@@ -135,20 +133,49 @@ std::optional<QBrush> BrushFor(const MetafileObject& brush, const BrushContext& 
         // An unknown hatch fills solid, as Windows does.
         if (brush.hatch > U_HS_DIAGCROSS)
             return QBrush(QColor(brush.colour));
-        return Tiled(HatchTile(brush.hatch, brush.colour, context), context);
+        return Tiled(HatchTile(brush.hatch, brush.colour, context), context.pixelsToPainter);
     case U_BS_PATTERN: {
         if (!brush.pattern)
             return std::nullopt;
         QImage tile = *brush.pattern;
         tile.setColorTable({context.textColour | 0xFF000000, context.backgroundColour | 0xFF000000});
-        return Tiled(tile.convertToFormat(QImage::Format_ARGB32_Premultiplied), context);
+        return Tiled(tile.convertToFormat(QImage::Format_ARGB32_Premultiplied), context.patternToPainter);
     }
+    case U_BS_DIBPATTERN:
     case U_BS_DIBPATTERNPT:
         if (!brush.pattern)
             return std::nullopt;
-        return Tiled(*brush.pattern, context);
+        return Tiled(*brush.pattern, context.patternToPainter);
     default: return std::nullopt;
     }
+}
+
+std::optional<BrushContext> ContextFor(const MetafileDcState& state, const QTransform& deviceToTarget,
+                                       const QTransform& toTarget)
+{
+    BrushContext context;
+    context.textColour = state.textColour;
+    context.backgroundColour = state.backgroundColour;
+    context.opaqueBackground = state.backgroundMode == MetafileDcState::kOpaque;
+    bool invertible = false;
+    const QTransform targetToPainter = toTarget.inverted(&invertible);
+    if (!invertible)
+        return std::nullopt;
+    const QPointF origin = QPointF(state.brushOrigin);
+    context.patternToPainter = QTransform::fromTranslate(origin.x(), origin.y()) * deviceToTarget * targetToPainter;
+    // The brush origin lands on the output pixel nearest to where the reference device puts it.
+    const QPointF onTarget = deviceToTarget.map(origin);
+    const qreal x = std::isfinite(onTarget.x()) ? std::round(onTarget.x()) : 0;
+    const qreal y = std::isfinite(onTarget.y()) ? std::round(onTarget.y()) : 0;
+    context.pixelsToPainter = QTransform::fromTranslate(x, y) * targetToPainter;
+    return context;
+}
+
+QBrush OnDevice(QBrush brush, const QTransform& toTarget)
+{
+    if (brush.style() == Qt::TexturePattern)
+        brush.setTransform(brush.transform() * toTarget);
+    return brush;
 }
 
 qreal LimitDashes(QPen& pen, qreal length)

@@ -3,6 +3,7 @@
 #include <uemf.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QStringList>
@@ -147,6 +148,38 @@ MetafileTextFonts::Metrics ReadMetrics(const QRawFont& raw)
     return metrics;
 }
 
+// The symbol faces Windows documents use, by the file of the face that stands in for each.
+struct SymbolFace {
+    const char* name;
+    const char* file;
+};
+constexpr std::array<SymbolFace, 3> kSymbolFaces = {{
+    {"Symbol", "symbol.ttf"},
+    {"Wingdings", "wingding.ttf"},
+    {"Webdings", "webdings.ttf"},
+}};
+
+// The bytes of the stand-in for a symbol face name, read once; null when the name is none of them or
+// the file is not installed.
+const QByteArray* SymbolFaceData(const QString& faceName)
+{
+    static const std::array<QByteArray, kSymbolFaces.size()> data = [] {
+        std::array<QByteArray, kSymbolFaces.size()> bytes;
+        for (size_t i = 0; i < kSymbolFaces.size(); ++i) {
+            QFile file(QString::fromLatin1(MetafileTextFonts::kSymbolFaceFolder) + QLatin1Char('/')
+                       + QLatin1String(kSymbolFaces[i].file));
+            if (file.open(QIODevice::ReadOnly))
+                bytes[i] = file.readAll();
+        }
+        return bytes;
+    }();
+    for (size_t i = 0; i < kSymbolFaces.size(); ++i) {
+        if (faceName.compare(QLatin1String(kSymbolFaces[i].name), Qt::CaseInsensitive) == 0)
+            return data[i].isEmpty() ? nullptr : &data[i];
+    }
+    return nullptr;
+}
+
 std::shared_ptr<const MetafileFont> DeviceFont(int32_t height, uint8_t pitchAndFamily, int32_t weight)
 {
     auto font = std::make_shared<MetafileFont>();
@@ -181,6 +214,18 @@ const MetafileTextFonts::Face& MetafileTextFonts::Find(const MetafileFont& font,
     Face face;
     face.font = QtFont(font, pixelSize);
     face.raw = QRawFont::fromFont(face.font);
+    face.symbol = font.charset == U_SYMBOL_CHARSET;
+    // fontconfig has no face of a symbol face's name: the packaged stand-in draws its pictographs.
+    if (!IsNamedFace(face, font)) {
+        if (const QByteArray* data = SymbolFaceData(font.faceName)) {
+            QRawFont standIn(*data, pixelSize, QFont::PreferNoHinting);
+            if (standIn.isValid()) {
+                face.raw = standIn;
+                face.symbol = true;
+                face.standIn = true;
+            }
+        }
+    }
     face.metrics = ReadMetrics(face.raw);
     return m_faces.emplace(key, std::move(face)).first->second;
 }
@@ -208,7 +253,30 @@ const MetafileTextFonts::Fallback* MetafileTextFonts::FindFallback(const Face& f
 
 bool MetafileTextFonts::IsNamedFace(const Face& face, const MetafileFont& font)
 {
-    return !font.faceName.isEmpty() && face.raw.familyName().compare(font.faceName, Qt::CaseInsensitive) == 0;
+    return !face.standIn && !font.faceName.isEmpty()
+        && face.raw.familyName().compare(font.faceName, Qt::CaseInsensitive) == 0;
+}
+
+QList<quint32> MetafileTextFonts::SymbolGlyphs(const Face& face, const QString& chars)
+{
+    constexpr char16_t kSymbolBase = 0xF000;
+    constexpr char16_t kLastCode = 0xFF;
+    QString symbolCodes = chars; // in the face's symbol table
+    QString plainCodes = chars;  // the codes themselves
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const char16_t unit = chars[i].unicode();
+        if (unit <= kLastCode)
+            symbolCodes[i] = QChar(char16_t(kSymbolBase + unit));
+        else if (unit >= kSymbolBase && unit <= kSymbolBase + kLastCode)
+            plainCodes[i] = QChar(char16_t(unit - kSymbolBase));
+    }
+    QList<quint32> glyphs = face.raw.glyphIndexesForString(symbolCodes);
+    const QList<quint32> plain = face.raw.glyphIndexesForString(plainCodes);
+    for (qsizetype i = 0; i < glyphs.size() && i < plain.size(); ++i) {
+        if (glyphs[i] == 0)
+            glyphs[i] = plain[i];
+    }
+    return glyphs;
 }
 
 const MetafileFont& MetafileTextFonts::DefaultFont()

@@ -30,6 +30,11 @@ public:
         QFont font;
         QRawFont raw;
         Metrics metrics;
+        // Characters map as a symbol font's codes (SymbolGlyphs), and characters the face lacks are not
+        // looked up in other faces: a letter is no stand-in for a pictograph.
+        bool symbol = false;
+        // A packaged face standing in for the symbol face the font names: its glyph order is its own.
+        bool standIn = false;
     };
 
     // The face for font drawn with an em of about pixels; found at a power of two from 16 to 256
@@ -52,6 +57,15 @@ public:
     // The face found is the face the font names, not a substitute: glyph indices written for the named
     // face are this face's too.
     static bool IsNamedFace(const Face& face, const MetafileFont& font);
+
+    // The glyphs of a symbol face for characters, one a code point, as Windows maps a symbol font's
+    // codes: a code up to 0xFF is U+F000 plus the code in the face's symbol table, or the code itself
+    // in a face that keeps its pictographs there; U+F000 to U+F0FF fall back to the code alike.
+    static QList<quint32> SymbolGlyphs(const Face& face, const QString& chars);
+
+    // The folder where the symbol faces (Symbol, Wingdings, Webdings) that stand in for the Windows
+    // faces are looked for when fontconfig has no face of the name (Debian's fonts-wine).
+    static constexpr const char* kSymbolFaceFolder = "/usr/share/wine/fonts";
 
     // The font a fresh device context has selected: the system font, a sans face 16 reference-device
     // pixels high (its cell).

@@ -1,3 +1,4 @@
+#include "support/FakeMetafileClock.h"
 #include "MetafileCheck.h"
 #include "tests/metafile/PixelCompare.h"
 #include "tools/contentgen/AccessoryArt.h"
@@ -49,7 +50,7 @@ QImage Played(const BubbleShape& shape)
     EXPECT_TRUE(metafile);
     if (metafile) {
         QPainter painter(&played);
-        metafile->Play(painter, QRectF(QPointF(0, 0), shape.size));
+        metafile->Play(painter, QRectF(QPointF(0, 0), shape.size), UntimedPlay());
     }
     return played;
 }

@@ -1,3 +1,4 @@
+#include "support/FakeMetafileClock.h"
 #include "PictureFixtures.h"
 
 #include "engine/layers/ImageMeta.h"
@@ -66,7 +67,7 @@ TEST(ImageMetaTest, DrawPlaysOntoItsBoundsUnderTheWorldTransform)
     {
         QPainter painter(&expected);
         painter.setTransform(QTransform::fromScale(Shrink, Shrink));
-        platform::Metafile::FromFile(DataFile("oval.emf"))->Play(painter, QRectF(QPointF(0, 0), QPointF(5006, 3778)));
+        platform::Metafile::FromFile(DataFile("oval.emf"))->Play(painter, QRectF(QPointF(0, 0), QPointF(5006, 3778)), UntimedPlay());
     }
     EXPECT_EQ(Bytes(drawn), Bytes(expected));
     int dark = 0;

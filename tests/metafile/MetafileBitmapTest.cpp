@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QTransform>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -312,8 +314,8 @@ TEST(MetafileBitmapTest, RegressionPatternInvertAfterAFigureIsNotInverted)
     const QByteArray file = emf.Finish();
     for (const int scale : {1, 4}) {
         const QImage image = Render(file, {8 * scale, 8 * scale});
-        EXPECT_EQ(image.pixel(3 * scale, 4 * scale), Channels(kGreen, kPaper, Xor)) << scale; // a line
-        EXPECT_EQ(image.pixel(3 * scale, 3 * scale), Channels(kWhite, kPaper, Xor)) << scale; // the background
+        EXPECT_EQ(image.pixel(3 * scale, 4), Channels(kGreen, kPaper, Xor)) << scale; // a line
+        EXPECT_EQ(image.pixel(3 * scale, 3), Channels(kWhite, kPaper, Xor)) << scale; // the background
     }
 }
 
@@ -357,19 +359,104 @@ TEST(MetafileBitmapTest, RegressionPictureStretchedFarUnderATurnDrawsWhatIsInSig
     EXPECT_TRUE(AreaIs(Render(emf.Finish(), {20, 10}), QRect(0, 0, 20, 10), kRed));
 }
 
-TEST(MetafileBitmapTest, StretchModeHalftoneSmoothsAndTheOthersTakeTheNearestPixel)
+// A one-bit scan of width x height, black (index 0) where ink says so, white elsewhere.
+DibBuilder Scan(int width, int height, const std::function<bool(int x, int y)>& ink)
 {
-    for (const uint32_t mode : {0u, uint32_t(U_COLORONCOLOR), uint32_t(U_HALFTONE)}) {
-        DibBuilder dib = RedBlue();
-        EmfWriter emf(20, 10);
-        if (mode != 0)
-            emf.Add(U_EMRSETSTRETCHBLTMODE_set(mode));
-        emf.Add(StretchDibits(dib, 0, 0, 20, 10));
-        const QRgb edge = Render(emf.Finish(), {20, 10}).pixel(9, 5);
-        if (mode == U_HALFTONE)
-            EXPECT_TRUE(qRed(edge) > 0 && qBlue(edge) > 0) << std::hex << edge;
-        else
-            EXPECT_EQ(edge, kRed) << mode;
+    DibBuilder dib(width, height, 1, U_BI_RGB, {Bgr(kBlack), Bgr(kWhite)});
+    std::vector<std::vector<uint32_t>> rows;
+    for (int y = 0; y < height; ++y) {
+        rows.emplace_back();
+        for (int x = 0; x < width; ++x)
+            rows.back().push_back(ink(x, y) ? 0 : 1);
+    }
+    return dib.Pixels(rows);
+}
+
+// A stretch of dib onto (0, 0, width, height) of a size x size bubble under a stretch mode (0: none set).
+QByteArray Stretched(DibBuilder& dib, uint32_t mode, int size, int width, int height)
+{
+    EmfWriter emf(size, size);
+    if (mode != 0)
+        emf.Add(U_EMRSETSTRETCHBLTMODE_set(mode));
+    emf.Add(StretchDibits(dib, width < 0 ? -width : 0, height < 0 ? -height : 0, width, height));
+    return emf.Finish();
+}
+
+// Shrinking by four, each output pixel covers four columns of which one differs from the rest:
+// BLACKONWHITE (the default) keeps the black one, WHITEONBLACK the white one, COLORONCOLOR takes the
+// nearest (never the odd one), HALFTONE averages them.
+TEST(MetafileBitmapTest, StretchModesCombineTheShrunkPixelsAsWindowsDoes)
+{
+    // Every output pixel's centre lies on the border of the second and third pixel of its four: the
+    // lines are in the first, which no rounding of the nearest pixel picks.
+    const auto blackLines = [](int x, int) { return x % 4 == 0; };
+    const auto whiteLines = [](int x, int) { return x % 4 != 0; };
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        std::function<bool(int, int)> ink;
+        QRgb expected;
+        QSize extent = {4, 4};
+    };
+    const Case cases[] = {
+        {"default, black lines", 0, blackLines, kBlack},
+        {"BLACKONWHITE, black lines", U_BLACKONWHITE, blackLines, kBlack},
+        {"BLACKONWHITE, white lines", U_BLACKONWHITE, whiteLines, kBlack},
+        {"BLACKONWHITE, mirrored", U_BLACKONWHITE, blackLines, kBlack, {-4, -4}},
+        {"BLACKONWHITE, shrunk across only", U_BLACKONWHITE, blackLines, kBlack, {4, 16}},
+        {"WHITEONBLACK, white lines", U_WHITEONBLACK, whiteLines, kWhite},
+        {"WHITEONBLACK, black lines", U_WHITEONBLACK, blackLines, kWhite},
+        {"COLORONCOLOR, black lines", U_COLORONCOLOR, blackLines, kWhite},
+        {"COLORONCOLOR, white lines", U_COLORONCOLOR, whiteLines, kBlack},
+        {"HALFTONE, black lines", U_HALFTONE, blackLines, qRgb(191, 191, 191)},
+        {"HALFTONE, black and white halves", U_HALFTONE, [](int x, int) { return x % 4 < 2; }, qRgb(128, 128, 128)},
+    };
+    for (const Case& c : cases) {
+        DibBuilder dib = Scan(16, 16, c.ink);
+        const QSize drawn(std::abs(c.extent.width()), std::abs(c.extent.height()));
+        const QImage image = Render(Stretched(dib, c.mode, 16, c.extent.width(), c.extent.height()), {16, 16});
+        EXPECT_TRUE(AreaIs(image, QRect(QPoint(0, 0), drawn), c.expected, kPaper)) << c.name;
+    }
+}
+
+// A scan shrunk by any factor keeps every stroke one pixel wide: each of its two black columns and
+// rows comes out as one whole black column and row (taking the nearest pixel loses them).
+TEST(MetafileBitmapTest, RegressionAShrunkScanKeepsItsStrokes)
+{
+    DibBuilder dib = Scan(30, 30, [](int x, int y) { return x == 1 || x == 17 || y == 1 || y == 17; });
+    for (const int size : {7, 13, 29}) {
+        const QImage image = Render(Stretched(dib, 0, 30, size, size), {30, 30});
+        int blackColumns = 0;
+        int blackRows = 0;
+        for (int i = 0; i < size; ++i) {
+            bool column = true;
+            bool row = true;
+            for (int j = 0; j < size; ++j) {
+                column = column && image.pixel(i, j) == kBlack;
+                row = row && image.pixel(j, i) == kBlack;
+            }
+            blackColumns += column;
+            blackRows += row;
+        }
+        EXPECT_EQ(blackColumns, 2) << size;
+        EXPECT_EQ(blackRows, 2) << size;
+        EXPECT_EQ(image.pixel(size, size), kPaper) << size;
+    }
+}
+
+// Under a turn whole blocks are combined: black lines shrunk by four stay black.
+TEST(MetafileBitmapTest, StretchModesCombineUnderATurn)
+{
+    for (const uint32_t mode : {uint32_t(U_BLACKONWHITE), uint32_t(U_WHITEONBLACK)}) {
+        DibBuilder dib = Scan(64, 64, [](int x, int) { return x % 4 == 1; });
+        const QImage image = PlayOnto(QImage(40, 40, QImage::Format_ARGB32_Premultiplied), Stretched(dib, mode, 64, 16, 16),
+                                      [](QPainter& painter) {
+                                          painter.translate(20, 0);
+                                          painter.rotate(30);
+                                      });
+        // The middle of the turned 16 x 16 square.
+        const QPoint middle = QTransform().translate(20, 0).rotate(30).map(QPoint(8, 8));
+        EXPECT_EQ(image.pixel(middle), mode == U_BLACKONWHITE ? kBlack : kWhite) << mode;
     }
 }
 
@@ -559,6 +646,75 @@ TEST(MetafileBitmapTest, MonochromeBrushTakesTheTextAndBackgroundColours)
     EXPECT_EQ(image.pixel(2, 3), kBlack);
 }
 
+// CREATEMONOBRUSH with a bitmap of more than one bit a pixel fills with the bitmap's own colours.
+TEST(MetafileBitmapTest, MonochromeBrushOfAColourBitmapFillsWithItsColours)
+{
+    const QByteArray file = FilledWith([](EmfWriter& emf) {
+        DibBuilder dib(2, 1, 32, U_BI_RGB);
+        dib.Pixels({{Bgr(kRed), Bgr(kBlue)}});
+        const uint32_t slot = emf.NewSlot();
+        emf.Add(U_EMRCREATEMONOBRUSH_set(slot, U_DIB_RGB_COLORS, dib.Info(), dib.BitsSize(), dib.Bits()));
+        return slot;
+    }, 4);
+    const QImage image = Render(file, {4, 4});
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(image.pixel(x, 2), x % 2 == 0 ? kRed : kBlue) << x;
+}
+
+// A pen made from a pattern brush strokes with the pattern: a bitmap's own colours (BS_DIBPATTERN,
+// BS_DIBPATTERNPT, BS_PATTERN of colours), the text and background colours for BS_PATTERN's bits, a
+// hatch in output pixels.
+TEST(MetafileBitmapTest, PatternPensStrokeWithTheirPattern)
+{
+    const auto checker = [] {
+        DibBuilder dib(2, 2, 24, U_BI_RGB);
+        dib.Pixels({{Bgr(kRed), Bgr(kBlue)}, {Bgr(kBlue), Bgr(kRed)}});
+        return dib;
+    };
+    const auto bits = [] {
+        DibBuilder dib(2, 1, 1, U_BI_RGB, {Bgr(kRed), Bgr(kBlue)});
+        dib.Pixels({{0, 1}});
+        return dib;
+    };
+    struct Case {
+        const char* name;
+        uint32_t brushStyle;
+        std::function<DibBuilder()> bitmap; // none for a hatch
+        std::function<QRgb(int x, int y)> expected;
+    };
+    const Case cases[] = {
+        {"BS_DIBPATTERNPT", U_BS_DIBPATTERNPT, checker, [](int x, int y) { return (x + y) % 2 == 0 ? kRed : kBlue; }},
+        {"BS_DIBPATTERN", U_BS_DIBPATTERN, checker, [](int x, int y) { return (x + y) % 2 == 0 ? kRed : kBlue; }},
+        {"BS_PATTERN of colours", U_BS_PATTERN, checker, [](int x, int y) { return (x + y) % 2 == 0 ? kRed : kBlue; }},
+        {"BS_PATTERN of bits", U_BS_PATTERN, bits, [](int x, int) { return x % 2 == 0 ? kBlack : kGreen; }},
+        {"BS_HATCHED", U_BS_HATCHED, nullptr, [](int x, int) { return x % 8 == 4 ? kRed : kWhite; }},
+    };
+    for (const Case& c : cases) {
+        EmfWriter emf(16, 16);
+        emf.Add(U_EMRSETBKCOLOR_set(ToColourRef(c.bitmap ? kGreen : kWhite)));
+        const uint32_t slot = emf.NewSlot();
+        const uint32_t style = U_PS_SOLID | U_PS_GEOMETRIC | U_PS_ENDCAP_FLAT;
+        const U_COLORREF colour = c.bitmap ? U_COLORREF{U_DIB_RGB_COLORS, 0, 0, 0} : ToColourRef(kRed);
+        PU_EXTLOGPEN pen = extlogpen_set(style, 6, c.brushStyle, colour, U_HS_VERTICAL, 0, nullptr);
+        if (c.bitmap) {
+            DibBuilder dib = c.bitmap();
+            emf.Add(U_EMREXTCREATEPEN_set(slot, dib.Info(), dib.BitsSize(), dib.Bits(), pen));
+        } else {
+            emf.Add(U_EMREXTCREATEPEN_set(slot, nullptr, 0, nullptr, pen));
+        }
+        free(pen);
+        emf.Select(slot);
+        emf.Add(U_EMRMOVETOEX_set(U_POINTL{0, 8}));
+        emf.Add(U_EMRLINETO_set(U_POINTL{16, 8}));
+        const QImage image = Render(emf.Finish(), {16, 16});
+        for (int y = 6; y < 10; ++y) {
+            for (int x = 0; x < 16; ++x)
+                EXPECT_EQ(image.pixel(x, y), c.expected(x, y)) << c.name << " at " << x << ", " << y;
+        }
+        EXPECT_EQ(image.pixel(8, 2), kPaper) << c.name;
+    }
+}
+
 TEST(MetafileBitmapTest, HatchesDrawTheirLinesAndTheBackgroundOnlyWhenOpaque)
 {
     for (const uint32_t mode : {uint32_t(U_OPAQUE), uint32_t(U_TRANSPARENT)}) {
@@ -571,12 +727,65 @@ TEST(MetafileBitmapTest, HatchesDrawTheirLinesAndTheBackgroundOnlyWhenOpaque)
         const QImage image = Render(file, {16, 16});
         for (int y = 0; y < 16; ++y)
             EXPECT_EQ(image.pixel(y, y), y % 8 == 4 ? kRed : gap) << mode << " row " << y;
-        // The lines repeat every 8 reference pixels, and scale with the drawing.
-        const QImage large = Render(file, {32, 32});
-        EXPECT_EQ(large.pixel(3, 8), kRed);
-        EXPECT_EQ(large.pixel(3, 9), kRed);
-        EXPECT_EQ(large.pixel(3, 25), kRed);
-        EXPECT_EQ(large.pixel(3, 10), gap);
+    }
+}
+
+// A hatched brush filling the whole of a size x size bubble from origin: a rectangle, a region or a
+// pattern block transfer.
+enum class HatchFill { Rectangle, Region, PatternBlit };
+
+QByteArray HatchFilled(uint32_t hatch, int size, QPoint origin, HatchFill fill)
+{
+    EmfWriter emf(size, size);
+    const uint32_t brush = emf.Brush(kRed, U_BS_HATCHED, hatch);
+    emf.Select(brush).Select(U_NULL_PEN);
+    emf.Add(U_EMRSETBRUSHORGEX_set(U_POINTL{origin.x(), origin.y()}));
+    switch (fill) {
+    case HatchFill::Rectangle: emf.Add(U_EMRRECTANGLE_set(U_RECTL{0, 0, size + 1, size + 1})); break;
+    case HatchFill::Region:
+        emf.Add(U_EMRFILLRGN_set(kNoBounds, brush, RegionData({U_RECTL{0, 0, size, size}}).get()));
+        break;
+    case HatchFill::PatternBlit:
+        emf.Add(U_EMRBITBLT_set(kNoBounds, U_POINTL{0, 0}, U_POINTL{size, size}, U_POINTL{0, 0}, Identity(),
+                                U_COLORREF{}, U_DIB_RGB_COLORS, U_PATCOPY, nullptr, 0, nullptr));
+        break;
+    }
+    return emf.Finish();
+}
+
+// Hatches are 8 x 8 patterns of output pixels from the brush origin, whatever the size drawn at and
+// whatever fills with them: a drawing from a device of fine pixels shrunk onto the picture keeps them
+// 8 pixels apart, with no moire. The origin, in reference-device pixels, lands on the nearest output
+// pixel.
+TEST(MetafileBitmapTest, RegressionHatchesAreEightOutputPixelsApartAtAnySize)
+{
+    struct Case {
+        const char* name;
+        uint32_t hatch;
+        int fileSize;
+        int pictureSize;
+        QPoint origin;
+        int firstLine; // the first line's row (horizontal) or column (vertical); then every 8
+    };
+    const Case cases[] = {
+        {"as large", U_HS_HORIZONTAL, 16, 16, {}, 4},
+        {"grown twice", U_HS_HORIZONTAL, 16, 32, {}, 4},
+        {"shrunk five times", U_HS_HORIZONTAL, 160, 32, {}, 4},
+        {"shrunk by 0.3", U_HS_VERTICAL, 100, 30, {}, 4},
+        {"origin moved", U_HS_VERTICAL, 16, 16, {2, 0}, 6},
+        {"origin moved, grown twice", U_HS_VERTICAL, 16, 32, {2, 0}, 0},
+        {"origin moved, shrunk five times", U_HS_VERTICAL, 160, 32, {12, 0}, 6},
+    };
+    for (const HatchFill fill : {HatchFill::Rectangle, HatchFill::Region, HatchFill::PatternBlit}) {
+        for (const Case& c : cases) {
+            const QImage image = Render(HatchFilled(c.hatch, c.fileSize, c.origin, fill), {c.pictureSize, c.pictureSize});
+            for (int i = 0; i + 1 < c.pictureSize; ++i) {
+                const int middle = c.pictureSize / 2;
+                const QRgb pixel = c.hatch == U_HS_HORIZONTAL ? image.pixel(middle, i) : image.pixel(i, middle);
+                EXPECT_EQ(pixel, (i - c.firstLine) % 8 == 0 ? kRed : kWhite)
+                    << c.name << ", fill " << int(fill) << " at " << i;
+            }
+        }
     }
 }
 

@@ -1,4 +1,6 @@
+#include "support/FakeMetafileClock.h"
 #include "EmfWriter.h"
+#include "RenderHelpers.h"
 #include "support/TestFiles.h"
 #include "platform/metafile/Metafile.h"
 
@@ -6,14 +8,11 @@
 #include <QPainter>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <uemf_safe.h>
 #include <vector>
 
 using platform::Metafile;
 
 namespace {
-
-constexpr size_t kCountOffset = offsetof(U_EMRPOLYLINE, cptl);
 
 uint32_t ReadU32(const QByteArray& bytes, qsizetype offset)
 {
@@ -110,7 +109,7 @@ TEST(MetafileLoadTest, BadHeadersFail)
     }
 }
 
-TEST(MetafileLoadTest, RecordsThatLeaveTheFileOrTheirSizeFail)
+TEST(MetafileLoadTest, RecordSizesThatBreakTheChainFail)
 {
     const QByteArray good = SmallFile();
     const qsizetype polyline = RecordOffsets(good)[kPolylineRecord];
@@ -119,78 +118,82 @@ TEST(MetafileLoadTest, RecordsThatLeaveTheFileOrTheirSizeFail)
         WriteU32(bytes, polyline + offsetof(U_EMR, nSize), size);
         EXPECT_FALSE(Metafile::FromBytes(bytes)) << "record size " << size;
     }
-    for (const uint32_t count : {2u, 1000u, 0xFFFFFFFFu}) {
-        QByteArray bytes = good;
-        WriteU32(bytes, polyline + kCountOffset, count);
-        EXPECT_FALSE(Metafile::FromBytes(bytes)) << "point count " << count;
+}
+
+// What a case writes before the record it damages: a black polyline, a blue poly-polygon, a blue pen's
+// line (create, select, move, line), a font record of three words.
+enum class Before { Polyline, PolyPolygon, Pen, ShortFont };
+
+// The file of what a case writes, then a red square over (3, 3)-(7, 7), with one field of record (the
+// header being 0) set to value, played onto 10 x 10 (a refused file is reported).
+QImage PlayedWithBadRecord(Before before, int record, qsizetype field, uint32_t value)
+{
+    EmfWriter emf(10, 10);
+    const U_POINT16 line[] = {{0, 1}, {9, 1}};
+    const U_POINTL figures[] = {{0, 0}, {4, 0}, {4, 4}, {5, 5}, {9, 5}, {9, 9}};
+    const uint32_t counts[] = {3, 3};
+    const uint32_t shortFont[] = {U_EMR_EXTCREATEFONTINDIRECTW, 12, emf.NewSlot()};
+    switch (before) {
+    case Before::Polyline: emf.Select(U_BLACK_PEN).Add(U_EMRPOLYLINE16_set(U_RECTL{0, 0, 9, 1}, 2, line)); break;
+    case Before::PolyPolygon:
+        emf.Select(emf.Brush(qRgb(0, 0, 255))).Add(U_EMRPOLYPOLYGON_set(U_RECTL{}, 2, counts, 6, figures));
+        break;
+    case Before::Pen:
+        emf.Select(emf.ExtendedPen(U_PS_USERSTYLE | U_PS_GEOMETRIC, 1, qRgb(0, 0, 255), {3, 1}));
+        emf.Add(U_EMRMOVETOEX_set(U_POINTL{0, 1})).Add(U_EMRLINETO_set(U_POINTL{9, 1}));
+        break;
+    case Before::ShortFont:
+        emf.Add(static_cast<char*>(std::memcpy(malloc(sizeof(shortFont)), shortFont, sizeof(shortFont))));
+        break;
+    }
+    emf.Select(emf.Brush(qRgb(255, 0, 0))).Select(U_NULL_PEN).Add(U_EMRRECTANGLE_set(U_RECTL{3, 3, 8, 8}));
+    QByteArray bytes = emf.Finish();
+    WriteU32(bytes, RecordOffsets(bytes)[size_t(record)] + field, value);
+    return Render(bytes, {10, 10});
+}
+
+// A record that lies whole in the chain but cannot be read is left out and the rest plays.
+TEST(MetafileLoadTest, RegressionBadRecordsAreLeftOutAndTheRestPlays)
+{
+    constexpr qsizetype kCount = offsetof(U_EMRPOLYLINE16, cpts);
+    constexpr qsizetype kPenSlot = offsetof(U_EMREXTCREATEPEN, ihPen);
+    constexpr qsizetype kEntries = offsetof(U_EMREXTCREATEPEN, elp) + offsetof(U_EXTLOGPEN, elpNumEntries);
+    struct Case { const char* name; Before before; int record; qsizetype field; uint32_t value; QRgb line; };
+    const Case cases[] = {
+        {"POLYLINE16 count of 3 for 2 points", Before::Polyline, 2, kCount, 3, kPaper},
+        {"POLYLINE16 count of 1000", Before::Polyline, 2, kCount, 1000, kPaper},
+        {"POLYLINE16 count of 2^32 - 1", Before::Polyline, 2, kCount, 0xFFFFFFFFu, kPaper},
+        {"POLYLINE16 count of none", Before::Polyline, 2, kCount, 0, kPaper},
+        // libUEMF multiplies the count by the point size in int: this one passes its check as one point.
+        {"POLYLINE16 count that wraps in libUEMF's check", Before::Polyline, 2, kCount, (1u << 30) + 1, kPaper},
+        {"figure counts not adding up", Before::PolyPolygon, 3, offsetof(U_EMRPOLYPOLYGON, aPolyCounts), 4, kPaper},
+        {"figure counts past the record", Before::PolyPolygon, 3, offsetof(U_EMRPOLYPOLYGON, nPolys), 0x40000001, kPaper},
+        // The pen is not made or not selected: the line draws with the stock pen, black.
+        {"pen created at slot 0", Before::Pen, 1, kPenSlot, 0, kBlack},
+        {"pen created beyond the table", Before::Pen, 1, kPenSlot, 0xFFFF, kBlack},
+        {"pen created at 2^31 - 1", Before::Pen, 1, kPenSlot, 0x7FFFFFFF, kBlack},
+        {"pen selected beyond the table", Before::Pen, 2, offsetof(U_EMRSELECTOBJECT, ihObject), 0xFFFF, kBlack},
+        {"pen style entries past the record", Before::Pen, 1, kEntries, 3, kBlack},
+        {"pen style entries that wrap", Before::Pen, 1, kEntries, 0x40000001, kBlack},
+        {"font record too short", Before::ShortFont, 1, offsetof(U_EMR, iType), U_EMR_EXTCREATEFONTINDIRECTW, kPaper},
+    };
+    for (const Case& c : cases) {
+        const QImage image = PlayedWithBadRecord(c.before, c.record, c.field, c.value);
+        EXPECT_EQ(image.pixel(5, 5), kRed) << c.name;
+        // A one-pixel line on a pixel edge covers half of each row it touches.
+        const QRgb line = image.pixel(5, 1);
+        EXPECT_TRUE(c.line == kPaper ? line == kPaper : qRed(line) == qBlue(line) && line != kPaper)
+            << c.name << std::hex << " " << line;
     }
 }
 
-// libUEMF multiplies the point count by the point size in int and casts the product to int, so a
-// count of 2^29 + 1 passes its check as one point; read as a count it would run far past the record.
-TEST(MetafileLoadTest, RegressionPointCountThatWrapsInTheLibraryCheckFails)
-{
-    QByteArray bytes = SmallFile();
-    const qsizetype polyline = RecordOffsets(bytes)[kPolylineRecord];
-    WriteU32(bytes, polyline + kCountOffset, (1u << 29) + 1);
-    std::vector<uint32_t> aligned(size_t(bytes.size()) / 4);
-    std::memcpy(aligned.data(), bytes.constData(), aligned.size() * 4);
-    EXPECT_TRUE(U_emf_record_safe(reinterpret_cast<const char*>(aligned.data()) + polyline))
-        << "the library's own check lets it through";
-    EXPECT_FALSE(Metafile::FromBytes(bytes));
-}
-
-TEST(MetafileLoadTest, PolyPolygonCountsMustAddUpToItsPoints)
-{
-    EmfWriter emf(10, 10);
-    const U_POINTL points[] = {{0, 0}, {4, 0}, {4, 4}, {5, 5}, {9, 5}, {9, 9}};
-    const uint32_t counts[] = {3, 3};
-    emf.Add(U_EMRPOLYPOLYGON_set(U_RECTL{0, 0, 0, 0}, 2, counts, 6, points));
-    const QByteArray good = emf.Finish();
-    ASSERT_TRUE(Metafile::FromBytes(good));
-    const qsizetype record = RecordOffsets(good)[1];
-    QByteArray bytes = good;
-    WriteU32(bytes, record + offsetof(U_EMRPOLYPOLYGON, aPolyCounts), 4); // 4 + 3 != 6
-    EXPECT_FALSE(Metafile::FromBytes(bytes));
-    bytes = good;
-    WriteU32(bytes, record + offsetof(U_EMRPOLYPOLYGON, nPolys), 0x40000001); // counts past the record
-    EXPECT_FALSE(Metafile::FromBytes(bytes));
-}
-
-TEST(MetafileLoadTest, ObjectIndicesOutsideTheTableFail)
+TEST(MetafileLoadTest, UnknownStockObjectsSelectNothing)
 {
     EmfWriter emf(10, 10);
     emf.Select(emf.Brush(qRgb(0, 0, 0)));
-    const QByteArray good = emf.Finish();
-    ASSERT_TRUE(Metafile::FromBytes(good));
-    const std::vector<qsizetype> offsets = RecordOffsets(good);
-    const uint32_t slotCount = ReadU32(good, offsetof(U_EMRHEADER, nHandles)) & 0xFFFF;
-    for (const uint32_t index : {0u, slotCount, 0x7FFFFFFFu}) {
-        QByteArray bytes = good;
-        WriteU32(bytes, offsets[1] + offsetof(U_EMRCREATEBRUSHINDIRECT, ihBrush), index);
-        EXPECT_FALSE(Metafile::FromBytes(bytes)) << "created at " << index;
-        bytes = good;
-        WriteU32(bytes, offsets[2] + offsetof(U_EMRSELECTOBJECT, ihObject), index);
-        EXPECT_FALSE(Metafile::FromBytes(bytes)) << "selected " << index;
-    }
-    QByteArray stock = good;
-    WriteU32(stock, offsets[2] + offsetof(U_EMRSELECTOBJECT, ihObject), U_STOCK_OBJECT | 0x7FFF);
-    EXPECT_TRUE(Metafile::FromBytes(stock)) << "an unknown stock object is selected as nothing";
-}
-
-TEST(MetafileLoadTest, ExtendedPenStyleEntriesMustFitTheRecord)
-{
-    EmfWriter emf(10, 10);
-    emf.ExtendedPen(U_PS_USERSTYLE | U_PS_GEOMETRIC, 2, 0xFF000000, {3, 1});
-    const QByteArray good = emf.Finish();
-    ASSERT_TRUE(Metafile::FromBytes(good));
-    const qsizetype entries = RecordOffsets(good)[1] + offsetof(U_EMREXTCREATEPEN, elp)
-        + offsetof(U_EXTLOGPEN, elpNumEntries);
-    for (const uint32_t count : {3u, 0x40000001u}) {
-        QByteArray bytes = good;
-        WriteU32(bytes, entries, count);
-        EXPECT_FALSE(Metafile::FromBytes(bytes)) << count << " entries";
-    }
+    QByteArray stock = emf.Finish();
+    WriteU32(stock, RecordOffsets(stock)[2] + offsetof(U_EMRSELECTOBJECT, ihObject), U_STOCK_OBJECT | 0x7FFF);
+    EXPECT_TRUE(Metafile::FromBytes(stock));
 }
 
 TEST(MetafileLoadTest, UnknownRecordsCommentsAndBytesAfterTheEndAreSkipped)
@@ -212,7 +215,7 @@ TEST(MetafileLoadTest, UnknownRecordsCommentsAndBytesAfterTheEndAreSkipped)
     QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    metafile->Play(painter, QRectF(0, 0, 10, 10));
+    metafile->Play(painter, QRectF(0, 0, 10, 10), UntimedPlay());
     EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0));
 }
 

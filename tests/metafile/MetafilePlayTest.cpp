@@ -1,3 +1,4 @@
+#include "support/FakeMetafileClock.h"
 #include "EmfWriter.h"
 #include "RenderHelpers.h"
 #include "platform/metafile/Metafile.h"
@@ -513,7 +514,7 @@ TEST(MetafilePlayTest, PlaysUnderTheCallersTransformAndRestoresThePainter)
     const QTransform before = painter.worldTransform();
     painter.setPen(QPen(Qt::green, 3));
     painter.setBrush(Qt::yellow);
-    metafile->Play(painter, QRectF(0, 0, 10, 10));
+    metafile->Play(painter, QRectF(0, 0, 10, 10), UntimedPlay());
     EXPECT_EQ(painter.worldTransform(), before);
     EXPECT_EQ(painter.pen(), QPen(Qt::green, 3));
     EXPECT_EQ(painter.brush(), QBrush(Qt::yellow));

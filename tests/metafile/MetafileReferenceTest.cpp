@@ -1,3 +1,4 @@
+#include "support/FakeMetafileClock.h"
 #include "PixelCompare.h"
 #include "support/TestFiles.h"
 #include "platform/metafile/Metafile.h"
@@ -37,7 +38,7 @@ QImage PlayAtReferenceScale(const Metafile& metafile, QSize size)
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    metafile.Play(painter, target);
+    metafile.Play(painter, target, UntimedPlay());
     return image;
 }
 
@@ -199,7 +200,7 @@ TEST(MetafileReferenceScaleTest, BoundsTargetUnderWorldTransformMatchesReference
     {
         QPainter painter(&ours);
         painter.scale(double(reference.width()) / width, double(reference.height()) / height);
-        metafile->Play(painter, QRectF(0, 0, width - 1, height - 1));
+        metafile->Play(painter, QRectF(0, 0, width - 1, height - 1), UntimedPlay());
     }
     // The frame is a little larger than the canvas, so the drawing lands up to a pixel short of
     // the reference's edges: compare the fill and the outline, which are wide enough for that.

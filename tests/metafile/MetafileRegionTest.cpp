@@ -1,3 +1,4 @@
+#include "support/FakeMetafileClock.h"
 #include "DibBuilder.h"
 #include "EmfWriter.h"
 #include "PixelCompare.h"
@@ -190,7 +191,7 @@ TEST(MetafileRegionTest, ClipStaysInsideTheBubbleAndTheCallersClip)
         {
             QPainter painter(&image);
             painter.setClipRect(QRect(0, 0, 12, 20));
-            metafile->Play(painter, QRectF(5, 5, 10, 10));
+            metafile->Play(painter, QRectF(5, 5, 10, 10), UntimedPlay());
             EXPECT_EQ(painter.clipBoundingRect(), QRectF(0, 0, 12, 20)); // the caller's clip is back
         }
         EXPECT_TRUE(AreaIs(image, clipped ? QRect(5, 5, 7, 10) : QRect(0, 0, 12, 20), kRed)) << clipped;
@@ -560,13 +561,25 @@ TEST(MetafileRegionTest, GradientsWithIndicesOutOfRangeAreLeftOut)
     EXPECT_TRUE(AreaIs(Render(emf.Finish(), kSize), QRect(3, 4, 1, 1), kBlue));
 }
 
-// A pixel is one pixel of the reference device, wherever the logical units put it.
-TEST(MetafileRegionTest, SetPixelPaintsOneDevicePixel)
+// SETPIXELV sets the one output pixel the mapped point rounds to, whole and in full colour, however
+// large the bubble is drawn: a shrunk bubble's dots are not pale specks, a grown one's not blocks.
+TEST(MetafileRegionTest, RegressionSetPixelPaintsOneWholeOutputPixelAtAnyScale)
 {
-    EmfWriter emf(kSize.width(), kSize.height());
-    emf.Add(U_EMRSETWORLDTRANSFORM_set(Transform(0.5f, 0, 0, 0.5f, 2, 2)));
-    emf.Add(U_EMRSETPIXELV_set(U_POINTL{9, 7}, ToColourRef(kBlue)));
-    EXPECT_TRUE(AreaIs(Render(emf.Finish(), kSize), QRect(6, 5, 1, 1), kBlue));
+    struct Case { const char* name; QSize picture; U_XFORM world; U_POINTL point; QPoint expected; };
+    const U_XFORM identity = Transform(1, 0, 0, 1, 0, 0);
+    const Case cases[] = {
+        {"as large", kSize, identity, {9, 7}, {9, 7}},
+        {"under a world transform", kSize, Transform(0.5f, 0, 0, 0.5f, 2, 2), {9, 7}, {7, 6}},
+        {"shrunk to a quarter", kSize / 4, identity, {9, 13}, {2, 3}},
+        {"shrunk to a fifth", kSize / 5, identity, {11, 11}, {2, 2}},
+        {"grown four times", kSize * 4, identity, {9, 7}, {36, 28}},
+    };
+    for (const Case& c : cases) {
+        EmfWriter emf(kSize.width(), kSize.height());
+        emf.Add(U_EMRSETWORLDTRANSFORM_set(c.world));
+        emf.Add(U_EMRSETPIXELV_set(c.point, ToColourRef(kBlue)));
+        EXPECT_TRUE(AreaIs(Render(emf.Finish(), c.picture), QRect(c.expected, QSize(1, 1)), kBlue)) << c.name;
+    }
 }
 
 } // namespace

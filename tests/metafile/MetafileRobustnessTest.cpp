@@ -1,3 +1,4 @@
+#include "support/FakeMetafileClock.h"
 #include "platform/metafile/Metafile.h"
 #include "support/TestFiles.h"
 
@@ -23,7 +24,7 @@ void PlayIntoSmallPicture(const Metafile& metafile)
     const Rect bounds = metafile.Bounds();
     painter.scale(double(kPictureSize.width()) / std::max(1, bounds.right - bounds.left),
                   double(kPictureSize.height()) / std::max(1, bounds.bottom - bounds.top));
-    metafile.Play(painter, QRectF(0, 0, bounds.right - bounds.left - 1, bounds.bottom - bounds.top - 1));
+    metafile.Play(painter, QRectF(0, 0, bounds.right - bounds.left - 1, bounds.bottom - bounds.top - 1), UntimedPlay());
 }
 
 class MetafileRobustnessTest : public testing::TestWithParam<const char*> {};

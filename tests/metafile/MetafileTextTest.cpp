@@ -1,7 +1,12 @@
 #include "EmfWriter.h"
+#include "PixelCompare.h"
 #include "RenderHelpers.h"
+#include "platform/metafile/MetafileTextFonts.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QPainter>
 #include <QRawFont>
 #include <QString>
 #include <cstdlib>
@@ -23,12 +28,12 @@ constexpr int kEm = 40;
 // How far from where the font's metrics put it antialiased ink may land.
 constexpr int kSlack = 2;
 
-U_LOGFONT LogFont(int32_t height, const char* face = "Arial", int32_t escapement = 0)
+U_LOGFONT LogFont(int32_t height, const char* face = "Arial", int32_t escapement = 0, uint8_t charset = U_ANSI_CHARSET)
 {
     std::vector<uint16_t> name(U_LF_FACESIZE, 0);
     for (size_t i = 0; face[i] != 0 && i + 1 < name.size(); ++i)
         name[i] = uint16_t(face[i]);
-    return logfont_set(height, 0, escapement, escapement, U_FW_NORMAL, 0, 0, 0, U_ANSI_CHARSET, U_OUT_DEFAULT_PRECIS,
+    return logfont_set(height, 0, escapement, escapement, U_FW_NORMAL, 0, 0, 0, charset, U_OUT_DEFAULT_PRECIS,
                        U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY, U_DEFAULT_PITCH, name.data());
 }
 
@@ -598,6 +603,81 @@ TEST(MetafileTextTest, RecordsWhoseStringOrSpacingLeavesTheRecordAreSkipped)
         emf.Add(U_EMRRECTANGLE_set(U_RECTL{50, 50, 90, 90}));
         EXPECT_TRUE(AreaIs(Render(emf.Finish(), {100, 100}), QRect(50, 50, 40, 40), kRed));
     }
+}
+
+// Symbol faces draw their pictographs from the packaged stand-ins (fonts-wine), their codes mapped as
+// Windows maps a symbol font's: 8-bit codes and U+0020 to U+00FF go to U+F000 plus the code in the
+// face's symbol table, or to the code itself in a face that keeps its glyphs there (the stand-in
+// Symbol). Each string draws the same ink as the expected glyph of the stand-in's file drawn alone.
+TEST(MetafileTextTest, SymbolFacesDrawTheirPictographsAsWindowsMapsTheirCodes)
+{
+    struct Case {
+        const char* name;
+        const char* face;
+        const char* file;
+        QString text;
+        bool wide;
+        char16_t expected; // the character of the file's table that is drawn
+    };
+    const Case cases[] = {
+        {"Wingdings bullet, 8-bit", "Wingdings", "wingding.ttf", QStringLiteral("l"), false, 0xF06C},
+        {"Wingdings check, wide", "Wingdings", "wingding.ttf", QString(QChar(0xFC)), true, 0xF0FC},
+        {"Wingdings checked box, its symbol code", "Wingdings", "wingding.ttf", QString(QChar(0xF0FE)), true, 0xF0FE},
+        {"Symbol omega, 8-bit", "Symbol", "symbol.ttf", QStringLiteral("W"), false, 0x57},
+        {"Symbol heart, its symbol code", "Symbol", "symbol.ttf", QString(QChar(0xF0A9)), true, 0xA9},
+        {"Webdings maximize, 8-bit", "Webdings", "webdings.ttf", QStringLiteral("1"), false, 0xF031},
+    };
+    const QSize size(120, 90);
+    for (const Case& c : cases) {
+        const QString path = QString::fromLatin1(platform::MetafileTextFonts::kSymbolFaceFolder) + u'/' + QLatin1String(c.file);
+        QRawFont face(path, kEm, QFont::PreferNoHinting);
+        ASSERT_TRUE(face.isValid()) << path.toStdString() << " is missing: scripts/setup installs fonts-wine";
+        const QList<quint32> glyph = face.glyphIndexesForString(QString(QChar(c.expected)));
+        ASSERT_TRUE(!glyph.isEmpty() && glyph.front() != 0) << c.name;
+
+        EmfWriter emf(size.width(), size.height());
+        WithFont(emf, LogFont(-kEm, c.face, 0, U_SYMBOL_CHARSET));
+        emf.Add(TextRecord({{30, 20}, c.text, {}}, c.wide));
+        const QImage played = Render(emf.Finish(), size);
+
+        QImage alone(size, QImage::Format_ARGB32_Premultiplied);
+        alone.fill(kPaper);
+        QGlyphRun run;
+        run.setRawFont(face);
+        run.setGlyphIndexes(glyph);
+        run.setPositions({QPointF(30, 60)});
+        QPainter painter(&alone);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::black);
+        painter.drawGlyphRun(QPointF(), run);
+        painter.end();
+
+        const QRect playedInk = Ink(played);
+        const QRect aloneInk = Ink(alone);
+        ASSERT_FALSE(playedInk.isEmpty()) << c.name;
+        EXPECT_LE(std::abs(playedInk.width() - aloneInk.width()), 1) << c.name;
+        EXPECT_LE(std::abs(playedInk.height() - aloneInk.height()), 1) << c.name;
+        const QSize common = playedInk.size().boundedTo(aloneInk.size());
+        const PixelDifference difference = Compare(played.copy(QRect(playedInk.topLeft(), common)),
+                                                   alone.copy(QRect(aloneInk.topLeft(), common)));
+        EXPECT_LT(difference.farShare, 0.02) << c.name;
+    }
+}
+
+// A code the stand-in lacks draws no letter of another face in its place.
+TEST(MetafileTextTest, SymbolCodesTheFaceLacksDrawNoLetter)
+{
+    EmfWriter emf(120, 90);
+    WithFont(emf, LogFont(-kEm, "Wingdings", 0, U_SYMBOL_CHARSET));
+    emf.Add(TextRecord({{30, 20}, QStringLiteral("AB"), {}}, false));
+    const QImage played = Render(emf.Finish(), {120, 90});
+    QRawFont face(QString::fromLatin1(platform::MetafileTextFonts::kSymbolFaceFolder) + QStringLiteral("/wingding.ttf"), kEm,
+                  QFont::PreferNoHinting);
+    ASSERT_TRUE(face.isValid());
+    const QList<quint32> missing = face.glyphIndexesForString(QStringLiteral("\uF041\uF042AB"));
+    ASSERT_EQ(missing, QList<quint32>({0, 0, 0, 0})) << "the stand-in has no glyph for A or B";
+    const QRect notdef = face.pathForGlyph(0).boundingRect().toAlignedRect();
+    EXPECT_LE(Ink(played).width(), 2 * (notdef.width() + 2)) << "at most the face's own missing-glyph mark";
 }
 
 } // namespace

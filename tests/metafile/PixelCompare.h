@@ -22,5 +22,20 @@ constexpr int kFarTolerance = 32;
 
 QImage OverWhite(const QImage& image);
 PixelDifference Compare(const QImage& ours, const QImage& reference);
+// Where two pictures put ink: pixels, composed over white, darker than a threshold in any channel.
+struct InkDifference {
+    qint64 referenceInk = 0; // inked pixels in the reference
+    // Share (0 to 1) of the reference's inked pixels with no inked pixel of ours within one pixel's
+    // distance: strokes left out.
+    double missing = 0;
+    // Share (of the reference's inked pixels, so that the two compare) of our inked pixels with no
+    // inked reference pixel within one pixel's distance: strokes added.
+    double extra = 0;
+};
+InkDifference CompareInk(const QImage& ours, const QImage& reference, int threshold);
+
+// The picture composed over white and shrunk factor times on each axis, each pixel the mean of the
+// factor x factor pixels it covers (a remainder at the right or bottom edge is dropped).
+QImage Shrunk(const QImage& image, int factor);
 // The largest channel difference between two colours.
 int ColourDistance(QRgb a, QRgb b);

@@ -1,5 +1,10 @@
 #include "RecordingDevice.h"
 
+#include "platform/metafile/Metafile.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
 #include <QPaintEngine>
 #include <climits>
 #include <cmath>
@@ -18,6 +23,8 @@ public:
             m_current.pen = state.pen();
         if (state.state() & DirtyTransform)
             m_current.transform = state.transform();
+        if (state.state() & (DirtyClipPath | DirtyClipRegion | DirtyClipEnabled))
+            ++clipChanges;
     }
     void drawPath(const QPainterPath& path) override
     {
@@ -28,6 +35,7 @@ public:
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
 
     std::vector<DrawnPath> drawn;
+    int clipChanges = 0;
 
 private:
     DrawnPath m_current;
@@ -62,6 +70,11 @@ const std::vector<DrawnPath>& RecordingDevice::Drawn() const
     return m_engine->drawn;
 }
 
+int RecordingDevice::ClipChanges() const
+{
+    return m_engine->clipChanges;
+}
+
 int RecordingDevice::metric(PaintDeviceMetric metric) const
 {
     constexpr int kDotsPerInch = 96;
@@ -77,4 +90,34 @@ int RecordingDevice::metric(PaintDeviceMetric metric) const
     case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
     default: return 0;
     }
+}
+
+QTransform World(Placement placement, QSize picture, QSizeF bounds)
+{
+    QTransform world;
+    if (placement == Placement::Turned) {
+        world.translate(picture.width() * 0.9, picture.height() * 0.4);
+        world.rotate(30);
+        world.scale(picture.width() / 3.0 / bounds.width(), picture.width() / 3.0 / bounds.width());
+        world.translate(-bounds.width() / 2, -bounds.height() / 2);
+        return world;
+    }
+    world.scale(picture.width() / bounds.width(), picture.height() / bounds.height());
+    if (placement == Placement::Squashed)
+        world.scale(50, 0.02);
+    return world;
+}
+
+std::vector<DrawnPath> Recorded(const QByteArray& bytes, QSize picture, const QTransform& world,
+                                const QRectF& target, const platform::MetafilePlayTime& time)
+{
+    const auto metafile = platform::Metafile::FromBytes(bytes);
+    EXPECT_TRUE(metafile);
+    RecordingDevice device(picture);
+    QPainter painter(&device);
+    painter.setWorldTransform(world);
+    if (metafile)
+        metafile->Play(painter, target.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(picture)) : target, time);
+    painter.end();
+    return device.Drawn();
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/metafile/MetafilePlayTime.h"
+
+#include <QByteArray>
 #include <QPaintDevice>
+#include <QRectF>
 #include <QPainterPath>
 #include <QPen>
 #include <QSize>
@@ -27,6 +31,9 @@ public:
 
     QPaintEngine* paintEngine() const override;
     const std::vector<DrawnPath>& Drawn() const;
+    // How many times the painter handed the device a new clip (a path, a region or clipping turned
+    // off or on).
+    int ClipChanges() const;
 
 protected:
     int metric(PaintDeviceMetric metric) const override;
@@ -36,3 +43,14 @@ private:
     QSize m_size;
     std::unique_ptr<Engine> m_engine;
 };
+
+// The ways the program draws a bubble: stretched over a bubble-sized picture while its text is
+// written; placed on a scene, smaller, turned and partly outside; stretched out of shape.
+enum class Placement { Stretched, Turned, Squashed };
+
+// The world transform under which the bubble layer plays a metafile of the given bounds onto a picture.
+QTransform World(Placement placement, QSize picture, QSizeF bounds);
+
+// What playing the bytes onto target (the whole picture when empty) under world hands to a device.
+std::vector<DrawnPath> Recorded(const QByteArray& bytes, QSize picture, const QTransform& world,
+                                const QRectF& target, const platform::MetafilePlayTime& time);

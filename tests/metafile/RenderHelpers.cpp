@@ -1,3 +1,4 @@
+#include "support/FakeMetafileClock.h"
 #include "RenderHelpers.h"
 
 #include "platform/metafile/Metafile.h"
@@ -14,7 +15,7 @@ QImage Render(const QByteArray& bytes, QSize size, const QRectF& target)
         return image;
     }
     QPainter painter(&image);
-    metafile->Play(painter, target.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(size)) : target);
+    metafile->Play(painter, target.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(size)) : target, UntimedPlay());
     return image;
 }
 
@@ -28,7 +29,7 @@ QImage PlayOnto(QImage image, const QByteArray& bytes, const std::function<void(
     QPainter painter(&image);
     if (before)
         before(painter);
-    metafile->Play(painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    metafile->Play(painter, QRectF(QPointF(0, 0), QSizeF(image.size())), UntimedPlay());
     painter.end();
     return image;
 }

@@ -1,16 +1,21 @@
 #include "WizardFixture.h"
 
+#include "support/FakeMetafileClock.h"
 #include "support/LayerPictures.h"
 #include "support/TestLayer.h"
+
+#include "EmfWriter.h"
 
 #include "engine/document/GraphicsMode.h"
 #include "engine/document/PictureDialogLink.h"
 #include "engine/document/WizardState.h"
 #include "engine/layers/DrawMode.h"
 #include "engine/layers/ImageReference.h"
+#include "engine/layers/LayerText.h"
 #include "platform/DeviceContext.h"
 
 #include <QFile>
+#include <chrono>
 
 namespace {
 
@@ -192,6 +197,62 @@ TEST_F(RenderTest, SavedPictureIsTheCompositionAtTheScenesSize)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(3) == QByteArray("\xFF\xD8\xFF"));  // a JPEG file
     EXPECT_EQ(QImage(jpg).size(), QSize(4, 3));
+}
+
+// Bubbles play with the screen's time when the work area is composed and with the longer one when the
+// picture is saved (and sent), both timed by the document's clock; once a play on the screen ran out of
+// time, the saved picture stops where it did.
+TEST_F(RenderTest, BubblesPlayWithTheScreensTimeOnTheScreenAndLongerInTheSavedPicture)
+{
+    using namespace std::chrono_literals;
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 30;
+    SetScene(PictureLayer(Filled(kWidth, kHeight, Red), LayerFlagsBackground));
+    // A bubble over the whole scene: a blue column a record.
+    EmfWriter emf(kWidth, kHeight);
+    const char tag[] = "render test columns";
+    emf.Add(U_EMRCOMMENT_set(sizeof tag - 1 + 1, tag));
+    emf.Select(emf.Brush(Blue)).Select(U_NULL_PEN);
+    for (int x = 0; x < kWidth; ++x)
+        emf.Add(U_EMRRECTANGLE_set(U_RECTL{x, 0, x + 1, kHeight}));
+    const QString path = paths.Get().dataFolder + "/columns.emf";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(emf.Finish());
+    file.close();
+    auto bubble = std::make_unique<LayerText>(Rect{}, 0);
+    ASSERT_TRUE(bubble->LoadFile(path));
+    bubble->position = {kWidth / 2.0f, kHeight / 2.0f};
+    Add(std::move(bubble));
+    document.step = StepAccessories;
+    // The clock moves on a tenth of a second each time a play asks (before and after each record): a
+    // second's play ends some five records in, ten seconds' after all of them.
+    const FakeMetafileClock clock(100ms);
+    document.SetPlayClock(clock);
+    auto blueColumns = [&](auto pixel) {
+        int columns = 0;
+        for (int x = 0; x < kWidth; ++x)
+            columns += qBlue(pixel(x, kHeight / 2)) > qRed(pixel(x, kHeight / 2)) ? 1 : 0;
+        return columns;
+    };
+    auto saved = [&] {
+        const QString png = paths.Get().dataFolder + "/saved.png";
+        EXPECT_TRUE(document.SavePicture(png));
+        const QImage picture(png, "PNG");
+        return blueColumns([&](int x, int y) { return picture.pixel(x, y); });
+    };
+    auto onScreen = [&] {
+        EXPECT_TRUE(document.RenderRegion({0, 0, kWidth - 1, kHeight - 1}));
+        return blueColumns([&](int x, int y) {
+            const Bgra pixel = PixelOf(*document.renderBuffer, x, y);
+            return qRgb(pixel.r, pixel.g, pixel.b);
+        });
+    };
+    EXPECT_GE(saved(), kWidth - 1); // every column (the frame maps onto 39 pixels)
+    const int screen = onScreen();
+    EXPECT_GT(screen, 0);
+    EXPECT_LT(screen, 10);
+    EXPECT_EQ(saved(), screen);
 }
 
 // A picture that cannot be written is reported, and a file already there stays as it was.

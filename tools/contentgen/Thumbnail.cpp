@@ -32,6 +32,6 @@ QImage Thumbnail::FromMetafile(const QByteArray& metafile)
     QImage thumbnail(size, QImage::Format_RGB32);
     thumbnail.fill(Qt::white);
     QPainter painter(&thumbnail);
-    loaded->Play(painter, QRectF(QPointF(0, 0), size));
+    loaded->Play(painter, QRectF(QPointF(0, 0), size), platform::MetafilePlayTime::Export());
     return thumbnail;
 }
