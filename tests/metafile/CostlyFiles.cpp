@@ -9,14 +9,14 @@ namespace {
 
 constexpr U_RECTL kNoBounds{0, 0, 0, 0};
 
+} // namespace
+
 EmfWriter& Tagged(EmfWriter& emf, const QByteArray& tag)
 {
     QByteArray data = tag;
     data.resize((data.size() + 3) / 4 * 4, '\0');
     return emf.Add(U_EMRCOMMENT_set(U_CBDATA(data.size()), data.constData()));
 }
-
-} // namespace
 
 QByteArray GradientTriangles(const QByteArray& tag)
 {

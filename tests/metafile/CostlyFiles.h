@@ -9,6 +9,11 @@
 // with different tags are different files (a play's cut belongs to the file's bytes).
 constexpr int kCostlySide = 1000;
 
+class EmfWriter;
+
+// Adds a comment record holding tag, padded to whole words.
+EmfWriter& Tagged(EmfWriter& emf, const QByteArray& tag);
+
 struct CostlyFile {
     const char* name;
     QByteArray (*make)(const QByteArray& tag);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -676,6 +677,7 @@ TEST(MetafileBitmapTest, PatternPensStrokeWithTheirPattern)
         dib.Pixels({{0, 1}});
         return dib;
     };
+    const auto checkered = [](int x, int y) { return (x + y) % 2 == 0 ? kRed : kBlue; };
     struct Case {
         const char* name;
         uint32_t brushStyle;
@@ -683,9 +685,9 @@ TEST(MetafileBitmapTest, PatternPensStrokeWithTheirPattern)
         std::function<QRgb(int x, int y)> expected;
     };
     const Case cases[] = {
-        {"BS_DIBPATTERNPT", U_BS_DIBPATTERNPT, checker, [](int x, int y) { return (x + y) % 2 == 0 ? kRed : kBlue; }},
-        {"BS_DIBPATTERN", U_BS_DIBPATTERN, checker, [](int x, int y) { return (x + y) % 2 == 0 ? kRed : kBlue; }},
-        {"BS_PATTERN of colours", U_BS_PATTERN, checker, [](int x, int y) { return (x + y) % 2 == 0 ? kRed : kBlue; }},
+        {"BS_DIBPATTERNPT", U_BS_DIBPATTERNPT, checker, checkered},
+        {"BS_DIBPATTERN", U_BS_DIBPATTERN, checker, checkered},
+        {"BS_PATTERN of colours", U_BS_PATTERN, checker, checkered},
         {"BS_PATTERN of bits", U_BS_PATTERN, bits, [](int x, int) { return x % 2 == 0 ? kBlack : kGreen; }},
         {"BS_HATCHED", U_BS_HATCHED, nullptr, [](int x, int) { return x % 8 == 4 ? kRed : kWhite; }},
     };
@@ -693,15 +695,14 @@ TEST(MetafileBitmapTest, PatternPensStrokeWithTheirPattern)
         EmfWriter emf(16, 16);
         emf.Add(U_EMRSETBKCOLOR_set(ToColourRef(c.bitmap ? kGreen : kWhite)));
         const uint32_t slot = emf.NewSlot();
-        const uint32_t style = U_PS_SOLID | U_PS_GEOMETRIC | U_PS_ENDCAP_FLAT;
         const U_COLORREF colour = c.bitmap ? U_COLORREF{U_DIB_RGB_COLORS, 0, 0, 0} : ToColourRef(kRed);
-        PU_EXTLOGPEN pen = extlogpen_set(style, 6, c.brushStyle, colour, U_HS_VERTICAL, 0, nullptr);
-        if (c.bitmap) {
-            DibBuilder dib = c.bitmap();
-            emf.Add(U_EMREXTCREATEPEN_set(slot, dib.Info(), dib.BitsSize(), dib.Bits(), pen));
-        } else {
-            emf.Add(U_EMREXTCREATEPEN_set(slot, nullptr, 0, nullptr, pen));
-        }
+        PU_EXTLOGPEN pen = extlogpen_set(U_PS_SOLID | U_PS_GEOMETRIC | U_PS_ENDCAP_FLAT, 6, c.brushStyle, colour,
+                                         U_HS_VERTICAL, 0, nullptr);
+        std::optional<DibBuilder> dib;
+        if (c.bitmap)
+            dib = c.bitmap();
+        emf.Add(U_EMREXTCREATEPEN_set(slot, dib ? dib->Info() : nullptr, dib ? dib->BitsSize() : 0,
+                                      dib ? dib->Bits() : nullptr, pen));
         free(pen);
         emf.Select(slot);
         emf.Add(U_EMRMOVETOEX_set(U_POINTL{0, 8}));

@@ -5,7 +5,6 @@
 #include "support/TestPictures.h"
 #include "platform/metafile/Metafile.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
@@ -14,7 +13,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 using platform::Metafile;
 
@@ -111,38 +109,34 @@ QImage Turned(const QImage& reference, QSize canvas)
 // stopped before its first figure is 56 % far off with all its ink missing, and one legend swatch of
 // 12 x 12 pixels left out of the wind rose makes 2.1 % of its ink missing at 420 x 320 (its legend line
 // 3.8 %).
-const std::vector<OfficeFile>& OfficeFiles()
-{
-    static const std::vector<OfficeFile> files = {
-        // Stacked filled net chart: dotted grid rings (written as separate dashes), a legend, glyphs.
-        // Measured 5.5 mean, 1.7 % far, 1.7 % ink missing (the dots and the labels' edges), 0.4 % extra;
-        // shrunk 1.8 / 0.7 % / 0.3 % / 0; turned 1.2 / 0.2 % / 0 / 0.6 %.
-        {"wind-rose", {7.0, 0.021, 0.020, 0.005}, {2.2, 0.0087, 0.005, 0.001}, {1.5, 0.0022, 0.001, 0.008}},
-        // 24 sectors, a legend of 24 entries, a column chart with dotted grid lines. Measured 4.5 / 1.7 % /
-        // 0.5 % / 0.9 %; shrunk 2.3 / 0.8 % / 0 / 0; turned 1.7 / 0.2 % / 0 / 0.
-        {"pie-chart", {5.7, 0.021, 0.008, 0.012}, {2.9, 0.0097, 0.001, 0.001}, {2.2, 0.0028, 0.001, 0.001}},
-        // Grilles: 240 square holes in one POLYPOLYGON, 176 round ones in one path. Measured 4.6 / 2.1 % /
-        // 0 / 0; shrunk 1.0 / 0.02 % / 0 / 0; turned 0.9 / 0.02 % / 0 / 0.
-        {"chassis", {5.7, 0.026, 0.001, 0.001}, {1.3, 0.0003, 0.001, 0.001}, {1.2, 0.0003, 0.001, 0.001}},
-        // The chassis with 200 slots side by side: measured with the play unbounded as the chassis. The
-        // slots' edges cross the panel's rows 82 times on average: a figure that crosses them less often
-        // may not be left out.
-        {"vents", {5.8, 0.026, 0.018, 0.003}, {1.6, 0.0003, 0.001, 0.001}, {1.9, 0.0003, 0.001, 0.001}},
-        // Hatches written as lines, each ended by a SETPIXELV. Measured 33 / 8.8 % / 0 / 0.5 % (solid
-        // against smoothed lines on every hatch line); shrunk 5.9 / 0.6 % / 0 / 0; turned 3.5 / 0.15 % / 0 / 0.
-        {"hatches", {42, 0.11, 0.001, 0.007}, {7.5, 0.0074, 0.001, 0.001}, {4.5, 0.0019, 0.001, 0.001}},
-        // A 16 x 16 tile repeated (STRETCHDIBITS a tile; cut to the ellipse, SRCPAINT and SRCAND pairs).
-        // The writer smooths the enlarged tiles. Measured 11.7 / 0.8 % / 0 / 0; shrunk 7.3 / 1.3 % / 0 / 0;
-        // turned 5.1 / 0.09 % / 0 / 0.
-        {"pattern", {14.6, 0.011, 0.001, 0.001}, {9.1, 0.0167, 0.001, 0.001}, {6.4, 0.0012, 0.001, 0.001}},
-        // A 1-bit scan of 800 x 528 shrunk to 380 x 253 at 420 x 320: the writer smooths it to greys where
-        // Windows keeps every black pixel (see ShrunkScanKeepsItsStrokes), so ours may hold more ink: only
-        // missing ink counts (measured 2 %). Enlarged at 2048 x 1536: measured 6.5 / 4 % / 0 / 0; turned
-        // 4.8 / 1.2 % / 0 / 0.
-        {"scan", {0, 0, 0.03, 1.0, true}, {8.2, 0.050, 0.001, 0.001}, {6.0, 0.0146, 0.001, 0.001}},
-    };
-    return files;
-}
+const OfficeFile kOfficeFiles[] = {
+    // Stacked filled net chart: dotted grid rings (written as separate dashes), a legend, glyphs.
+    // Measured 5.5 mean, 1.7 % far, 1.7 % ink missing (the dots and the labels' edges), 0.4 % extra;
+    // shrunk 1.8 / 0.7 % / 0.3 % / 0; turned 1.2 / 0.2 % / 0 / 0.6 %.
+    {"wind-rose", {7.0, 0.021, 0.020, 0.005}, {2.2, 0.0087, 0.005, 0.001}, {1.5, 0.0022, 0.001, 0.008}},
+    // 24 sectors, a legend of 24 entries, a column chart with dotted grid lines. Measured 4.5 / 1.7 % /
+    // 0.5 % / 0.9 %; shrunk 2.3 / 0.8 % / 0 / 0; turned 1.7 / 0.2 % / 0 / 0.
+    {"pie-chart", {5.7, 0.021, 0.008, 0.012}, {2.9, 0.0097, 0.001, 0.001}, {2.2, 0.0028, 0.001, 0.001}},
+    // Grilles: 240 square holes in one POLYPOLYGON, 176 round ones in one path. Measured 4.6 / 2.1 % /
+    // 0 / 0; shrunk 1.0 / 0.02 % / 0 / 0; turned 0.9 / 0.02 % / 0 / 0.
+    {"chassis", {5.7, 0.026, 0.001, 0.001}, {1.3, 0.0003, 0.001, 0.001}, {1.2, 0.0003, 0.001, 0.001}},
+    // The chassis with 200 slots side by side: measured with the play unbounded as the chassis. The
+    // slots' edges cross the panel's rows 82 times on average: a figure that crosses them less often
+    // may not be left out.
+    {"vents", {5.8, 0.026, 0.018, 0.003}, {1.6, 0.0003, 0.001, 0.001}, {1.9, 0.0003, 0.001, 0.001}},
+    // Hatches written as lines, each ended by a SETPIXELV. Measured 33 / 8.8 % / 0 / 0.5 % (solid
+    // against smoothed lines on every hatch line); shrunk 5.9 / 0.6 % / 0 / 0; turned 3.5 / 0.15 % / 0 / 0.
+    {"hatches", {42, 0.11, 0.001, 0.007}, {7.5, 0.0074, 0.001, 0.001}, {4.5, 0.0019, 0.001, 0.001}},
+    // A 16 x 16 tile repeated (STRETCHDIBITS a tile; cut to the ellipse, SRCPAINT and SRCAND pairs).
+    // The writer smooths the enlarged tiles. Measured 11.7 / 0.8 % / 0 / 0; shrunk 7.3 / 1.3 % / 0 / 0;
+    // turned 5.1 / 0.09 % / 0 / 0.
+    {"pattern", {14.6, 0.011, 0.001, 0.001}, {9.1, 0.0167, 0.001, 0.001}, {6.4, 0.0012, 0.001, 0.001}},
+    // A 1-bit scan of 800 x 528 shrunk to 380 x 253 at 420 x 320: the writer smooths it to greys where
+    // Windows keeps every black pixel (see ShrunkScanKeepsItsStrokes), so ours may hold more ink: only
+    // missing ink counts (measured 2 %). Enlarged at 2048 x 1536: measured 6.5 / 4 % / 0 / 0; turned
+    // 4.8 / 1.2 % / 0 / 0.
+    {"scan", {0, 0, 0.03, 1.0, true}, {8.2, 0.050, 0.001, 0.001}, {6.0, 0.0146, 0.001, 0.001}},
+};
 
 // Names the file in failure messages instead of dumping its fields.
 void PrintTo(const OfficeFile& file, std::ostream* out)
@@ -183,30 +177,32 @@ protected:
     QImage large; // at 2048 x 1536, shrunk
 };
 
-TEST_P(MetafileOfficeTest, MatchesTheWritersRenderingAt420x320)
+TEST_P(MetafileOfficeTest, MatchesTheWritersRenderingAtEachSizeAndTurned)
 {
-    const QImage ours = PlayAsTheProgram(*metafile, kSmall, QSizeF(kSmall), QTransform());
-    SaveForALook(ours, QString(GetParam().name) + "-420x320");
-    EXPECT_TRUE(Matches(ours, small, GetParam().small, kInkThreshold));
-}
-
-TEST_P(MetafileOfficeTest, MatchesTheWritersRenderingAt2048x1536)
-{
-    const QImage ours = Shrunk(PlayAsTheProgram(*metafile, kLarge, QSizeF(kLarge), QTransform()), kShrink);
-    SaveForALook(ours, QString(GetParam().name) + "-2048x1536");
-    EXPECT_TRUE(Matches(ours, large, GetParam().large, kShrunkInkThreshold));
-}
-
-TEST_P(MetafileOfficeTest, MatchesTheWritersRenderingTurned)
-{
-    // The large bubble on a canvas four times the turned reference's: shrunk to the reference's size,
-    // turned as the reference is, grown back.
+    // Turned, the large bubble lies on a canvas four times the turned reference's: shrunk to the
+    // reference's size, turned as the reference is, grown back.
     const QSize canvas = TurnedCanvas(large.size());
-    const QTransform placement = QTransform::fromScale(1.0 / kShrink, 1.0 / kShrink)
+    const QTransform turned = QTransform::fromScale(1.0 / kShrink, 1.0 / kShrink)
         * TurnedPlacement(large.size(), canvas) * QTransform::fromScale(kShrink, kShrink);
-    const QImage ours = Shrunk(PlayAsTheProgram(*metafile, canvas * kShrink, QSizeF(kLarge), placement), kShrink);
-    SaveForALook(ours, QString(GetParam().name) + "-turned");
-    EXPECT_TRUE(Matches(ours, Turned(large, canvas), GetParam().turned, kShrunkInkThreshold));
+    struct View {
+        const char* name;
+        QImage ours;
+        QImage reference;
+        Tolerance tolerance;
+        int inkThreshold;
+    };
+    const View views[] = {
+        {"420x320", PlayAsTheProgram(*metafile, kSmall, QSizeF(kSmall), QTransform()), small, GetParam().small,
+         kInkThreshold},
+        {"2048x1536", Shrunk(PlayAsTheProgram(*metafile, kLarge, QSizeF(kLarge), QTransform()), kShrink), large,
+         GetParam().large, kShrunkInkThreshold},
+        {"turned", Shrunk(PlayAsTheProgram(*metafile, canvas * kShrink, QSizeF(kLarge), turned), kShrink),
+         Turned(large, canvas), GetParam().turned, kShrunkInkThreshold},
+    };
+    for (const View& view : views) {
+        SaveForALook(view.ours, QString(GetParam().name) + "-" + view.name);
+        EXPECT_TRUE(Matches(view.ours, view.reference, view.tolerance, view.inkThreshold)) << view.name;
+    }
 }
 
 // Every file the office suite writes clips to its page once and brackets each object in SAVEDC and
@@ -215,18 +211,12 @@ TEST_P(MetafileOfficeTest, MatchesTheWritersRenderingTurned)
 // wind rose's 148 restores took 1.3 s of a 1.4 s play turned over 2048 x 1536, 4 s over 4096 x 3072).
 TEST_P(MetafileOfficeTest, RegressionARestoreThatKeepsTheClipLeavesThePaintersClipAlone)
 {
-    const QByteArray bytes = [] {
-        QFile file(DataFile(QString(GetParam().name) + ".emf"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
-    const auto played = Metafile::FromBytes(bytes);
-    ASSERT_TRUE(played);
-    const Rect bounds = played->Bounds();
+    const Rect bounds = metafile->Bounds();
     const QSizeF size(bounds.right - bounds.left, bounds.bottom - bounds.top);
     RecordingDevice device(kLarge);
     QPainter painter(&device);
     painter.setWorldTransform(World(Placement::Turned, kLarge, size));
-    played->Play(painter, QRectF(QPointF(0, 0), size - QSizeF(1, 1)), UntimedPlay());
+    metafile->Play(painter, QRectF(QPointF(0, 0), size - QSizeF(1, 1)), UntimedPlay());
     painter.end();
     EXPECT_FALSE(device.Drawn().empty());
     // The page's clip set once: the painter reports clipping turned off, then the bubble's outline and
@@ -235,7 +225,7 @@ TEST_P(MetafileOfficeTest, RegressionARestoreThatKeepsTheClipLeavesThePaintersCl
     EXPECT_EQ(device.ClipChanges(), kOneClipSet);
 }
 
-INSTANTIATE_TEST_SUITE_P(OfficeFiles, MetafileOfficeTest, testing::ValuesIn(OfficeFiles()),
+INSTANTIATE_TEST_SUITE_P(OfficeFiles, MetafileOfficeTest, testing::ValuesIn(kOfficeFiles),
                          [](const testing::TestParamInfo<OfficeFile>& info) {
                              std::string name = info.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');

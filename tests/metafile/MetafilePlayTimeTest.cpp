@@ -11,10 +11,10 @@
 #include "RenderHelpers.h"
 #include "platform/metafile/Metafile.h"
 #include "platform/metafile/MetafileCuts.h"
-#include "platform/metafile/MetafileFrameSpace.h"
 
 #include <QPainter>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -22,21 +22,13 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr QSize kFile(64, 48);
-
-constexpr qreal MetafileFrameSpaceLimit()
-{
-    return platform::MetafileFrameSpace::kMostGradientFrames;
-}
 constexpr size_t kFigures = 50;
 
 // kFigures small squares, each a path handed to the painter; tag makes the file one of its own.
 QByteArray Squares(const QByteArray& tag)
 {
     EmfWriter emf(kFile.width(), kFile.height());
-    QByteArray comment = tag;
-    comment.resize((comment.size() + 3) / 4 * 4, '\0');
-    emf.Add(U_EMRCOMMENT_set(U_CBDATA(comment.size()), comment.constData()));
-    emf.Select(emf.Brush(kRed)).Select(U_NULL_PEN);
+    Tagged(emf, tag).Select(emf.Brush(kRed)).Select(U_NULL_PEN);
     for (size_t i = 0; i < kFigures; ++i) {
         const int32_t x = int32_t(i % 16) * 4;
         const int32_t y = int32_t(i / 16) * 4;
@@ -62,6 +54,27 @@ size_t Drawn(const QByteArray& bytes, const Drawing& drawing, const platform::Me
     return Recorded(bytes, drawing.picture, World(drawing.placement, drawing.picture, bounds),
                     QRectF(QPointF(0, 0), bounds - QSizeF(1, 1)), time)
         .size();
+}
+
+// The pixels of a white kSide x kSide picture that counted picks out once a kCostlySide bubble is
+// played onto all of it.
+constexpr int kSide = 100;
+int PixelsPlayed(const QByteArray& bytes, const platform::MetafilePlayTime& time,
+                 const std::function<bool(QRgb)>& counted)
+{
+    QImage picture(kSide, kSide, QImage::Format_BGR888);
+    picture.fill(Qt::white);
+    const auto metafile = platform::Metafile::FromBytes(bytes);
+    EXPECT_TRUE(metafile);
+    QPainter painter(&picture);
+    painter.scale(qreal(kSide) / kCostlySide, qreal(kSide) / kCostlySide);
+    metafile->Play(painter, QRectF(0, 0, kCostlySide - 1, kCostlySide - 1), time);
+    painter.end();
+    int pixels = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            pixels += counted(picture.pixel(x, y)) ? 1 : 0;
+    return pixels;
 }
 
 // The clock moves on a millisecond each time the player asks: before and after each record, so a
@@ -100,35 +113,19 @@ TEST(MetafilePlayTimeTest, AFileNeverCutDrawsWholeAtEverySize)
 TEST(MetafilePlayTimeTest, ARecordTheDeadlinePassesInIsWhereTheFileIsCut)
 {
     const QByteArray bytes = GradientTriangles("deadline inside a record");
-    auto play = [&](const platform::MetafilePlayTime& time) {
-        QImage picture(100, 100, QImage::Format_BGR888);
-        picture.fill(Qt::white);
-        const auto metafile = platform::Metafile::FromBytes(bytes);
-        EXPECT_TRUE(metafile);
-        QPainter painter(&picture);
-        painter.scale(0.1, 0.1);
-        metafile->Play(painter, QRectF(0, 0, kCostlySide - 1, kCostlySide - 1), time);
-        painter.end();
-        int shaded = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                shaded += picture.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
-        return shaded;
-    };
+    const auto shaded = [](QRgb pixel) { return pixel != qRgb(255, 255, 255); };
     const FakeMetafileClock ticking(1ms);
-    const int shaded = play({30ms, &ticking});
-    EXPECT_GT(shaded, 0);             // some rows of the first triangle were shaded before the time ran out
-    EXPECT_LT(shaded, 100 * 100 / 2); // but not all of it
-    EXPECT_EQ(play(UntimedPlay()), 0);
+    const int cut = PixelsPlayed(bytes, {30ms, &ticking}, shaded);
+    EXPECT_GT(cut, 0);             // some rows of the first triangle were shaded before the time ran out
+    EXPECT_LT(cut, kSide * kSide / 2); // but not all of it
+    EXPECT_EQ(PixelsPlayed(bytes, UntimedPlay(), shaded), 0);
 }
 
 // A black picture of 1,000 x 1,000 pixels stretched over the bubble, shrunk by BLACKONWHITE.
 QByteArray ShrunkPicture(const QByteArray& tag)
 {
     EmfWriter emf(kCostlySide, kCostlySide);
-    QByteArray comment = tag;
-    comment.resize((comment.size() + 3) / 4 * 4, '\0');
-    emf.Add(U_EMRCOMMENT_set(U_CBDATA(comment.size()), comment.constData()));
+    Tagged(emf, tag);
     DibBuilder dib = DibBuilder::Solid(kCostlySide, kCostlySide, 0x000000);
     emf.Add(U_EMRSETSTRETCHBLTMODE_set(U_BLACKONWHITE));
     emf.Add(StretchDibits(dib, 0, 0, kCostlySide, kCostlySide));
@@ -139,27 +136,13 @@ QByteArray ShrunkPicture(const QByteArray& tag)
 // clock row by row, and one the deadline passes in draws nothing.
 TEST(MetafilePlayTimeTest, AShrinkingPictureAsksTheDeadlineRowByRow)
 {
-    constexpr int kSide = 100;
-    auto play = [](const QByteArray& bytes, const platform::MetafilePlayTime& time) {
-        QImage picture(kSide, kSide, QImage::Format_BGR888);
-        picture.fill(Qt::white);
-        const auto metafile = platform::Metafile::FromBytes(bytes);
-        EXPECT_TRUE(metafile);
-        QPainter painter(&picture);
-        painter.scale(qreal(kSide) / kCostlySide, qreal(kSide) / kCostlySide);
-        metafile->Play(painter, QRectF(0, 0, kCostlySide - 1, kCostlySide - 1), time);
-        painter.end();
-        int black = 0;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                black += picture.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
-        return black;
-    };
+    const auto black = [](QRgb pixel) { return pixel == qRgb(0, 0, 0); };
     const FakeMetafileClock stopped;
-    EXPECT_EQ(play(ShrunkPicture("shrunk in time"), {platform::MetafilePlayTime::kScreenLimit, &stopped}), kSide * kSide);
+    EXPECT_EQ(PixelsPlayed(ShrunkPicture("shrunk in time"), {platform::MetafilePlayTime::kScreenLimit, &stopped}, black),
+              kSide * kSide);
     EXPECT_GE(stopped.Reads(), kSide); // a row of the output at least: far more than the file's few records
     const FakeMetafileClock ticking(1ms);
-    EXPECT_EQ(play(ShrunkPicture("shrunk out of time"), {30ms, &ticking}), 0);
+    EXPECT_EQ(PixelsPlayed(ShrunkPicture("shrunk out of time"), {30ms, &ticking}, black), 0);
 }
 
 // A bubble-sized red square under a clip of upright stripes side by side: each stripe's two sides
@@ -167,9 +150,7 @@ TEST(MetafilePlayTimeTest, AShrinkingPictureAsksTheDeadlineRowByRow)
 QByteArray UnderStripes(const QByteArray& tag, int stripes, bool farBand = false)
 {
     EmfWriter emf(kCostlySide, kCostlySide);
-    QByteArray comment = tag;
-    comment.resize((comment.size() + 3) / 4 * 4, '\0');
-    emf.Add(U_EMRCOMMENT_set(U_CBDATA(comment.size()), comment.constData()));
+    Tagged(emf, tag);
     std::vector<U_RECTL> rects;
     const int pitch = kCostlySide / stripes;
     for (int i = 0; i < stripes; ++i)
@@ -182,17 +163,13 @@ QByteArray UnderStripes(const QByteArray& tag, int stripes, bool farBand = false
     emf.Add(U_EMRRECTANGLE_set(U_RECTL{0, 0, kCostlySide, kCostlySide}));
     return emf.Finish();
 }
-QByteArray UnderManyStripes(const QByteArray& tag) { return UnderStripes(tag, 100); }
-QByteArray UnderFewStripes(const QByteArray& tag) { return UnderStripes(tag, 10); }
 
 // A zigzag stroked with a round-joined pen a tenth of the bubble wide: every join flattens to dozens of
 // elements at the reference size.
 QByteArray WideZigzag(const QByteArray& tag, int points)
 {
     EmfWriter emf(kCostlySide, kCostlySide);
-    QByteArray comment = tag;
-    comment.resize((comment.size() + 3) / 4 * 4, '\0');
-    emf.Add(U_EMRCOMMENT_set(U_CBDATA(comment.size()), comment.constData()));
+    Tagged(emf, tag);
     std::vector<U_POINTL> zigzag;
     for (int i = 0; i < points; ++i)
         zigzag.push_back({(i * 997) % kCostlySide, i % 2 == 0 ? 100 : 900});
@@ -200,16 +177,12 @@ QByteArray WideZigzag(const QByteArray& tag, int points)
     emf.Add(U_EMRPOLYLINE_set(U_RECTL{0, 0, 0, 0}, uint32_t(zigzag.size()), zigzag.data()));
     return emf.Finish();
 }
-QByteArray WideZigzagOfManyJoins(const QByteArray& tag) { return WideZigzag(tag, 4000); }
-QByteArray WideZigzagOfFewJoins(const QByteArray& tag) { return WideZigzag(tag, 12); }
 
 // A line three units wide through points at random heights across the middle of the bubble.
 QByteArray NoisyLine(const QByteArray& tag, int points)
 {
     EmfWriter emf(kCostlySide, kCostlySide);
-    QByteArray comment = tag;
-    comment.resize((comment.size() + 3) / 4 * 4, '\0');
-    emf.Add(U_EMRCOMMENT_set(U_CBDATA(comment.size()), comment.constData()));
+    Tagged(emf, tag);
     std::vector<U_POINTL> line;
     for (int i = 0; i < points; ++i)
         line.push_back({i * kCostlySide / points, 200 + (i * 7919) % 600});
@@ -217,8 +190,6 @@ QByteArray NoisyLine(const QByteArray& tag, int points)
     emf.Add(U_EMRPOLYLINE_set(U_RECTL{0, 0, 0, 0}, uint32_t(line.size()), line.data()));
     return emf.Finish();
 }
-QByteArray NoisyLineOf300(const QByteArray& tag) { return NoisyLine(tag, 300); }
-QByteArray NoisyLineOf60(const QByteArray& tag) { return NoisyLine(tag, 60); }
 
 struct Guarded {
     const char* name;
@@ -252,11 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Lines two units wide across the bubble: each is stroked.
         Guarded{"LongThinLines", LongThinLines, 2016},
         // A wide pen's outline of more elements than Qt makes quickly is left out; of a few joins it draws.
-        Guarded{"WideZigzagOfManyJoins", WideZigzagOfManyJoins, 0},
-        Guarded{"WideZigzagOfFewJoins", WideZigzagOfFewJoins, 1},
+        Guarded{"WideZigzagOfManyJoins", [](const QByteArray& tag) { return WideZigzag(tag, 4000); }, 0},
+        Guarded{"WideZigzagOfFewJoins", [](const QByteArray& tag) { return WideZigzag(tag, 12); }, 1},
         // A noisy line of 300 points crosses the rows some 200 times (1.7 s in Qt over 4096 x 3072); of
         // 60, 40 times.
-        Guarded{"NoisyLineOf300", NoisyLineOf300, 0}, Guarded{"NoisyLineOf60", NoisyLineOf60, 1}),
+        Guarded{"NoisyLineOf300", [](const QByteArray& tag) { return NoisyLine(tag, 300); }, 0},
+        Guarded{"NoisyLineOf60", [](const QByteArray& tag) { return NoisyLine(tag, 60); }, 1}),
     [](const testing::TestParamInfo<Guarded>& info) { return info.param.name; });
 
 // A clip Qt would take long to rasterize (100 stripes side by side: 200 crossings a row) leaves out
@@ -270,9 +242,9 @@ TEST(MetafilePlayTimeTest, AClipOfTooManyStripesSideBySideLeavesOutWhatIsDrawnUn
         QByteArray bytes;
         bool shows;
     };
-    for (const Case& c : {Case{"many", UnderManyStripes("guard many stripes"), false},
+    for (const Case& c : {Case{"many", UnderStripes("guard many stripes", 100), false},
                           Case{"many and a far band", UnderStripes("guard far band", 100, true), false},
-                          Case{"few", UnderFewStripes("guard few stripes"), true}}) {
+                          Case{"few", UnderStripes("guard few stripes", 10), true}}) {
         for (const QSize size : {QSize(105, 80), QSize(1050, 800)}) {
             QImage white(size, QImage::Format_BGR888);
             white.fill(Qt::white);
@@ -289,7 +261,8 @@ TEST(MetafilePlayTimeTest, AClipOfTooManyStripesSideBySideLeavesOutWhatIsDrawnUn
 // size and in either picture format.
 TEST(MetafilePlayTimeTest, GradientTrianglesShadeAFewFramesAtMost)
 {
-    // Triangles of 0.45 frames each: seven red, then blue ones. Eight come to 3.6 frames.
+    // Triangles of 0.45 frames each: seven red, then blue ones. Eight come to 3.6 frames, within the
+    // four a mesh may shade; the ninth goes beyond them.
     auto mesh = [](int triangles) {
         EmfWriter emf(100, 100);
         const U_TRIVERTEX vertices[] = {{0, 0, 0xFF00, 0, 0, 0}, {90, 100, 0xFF00, 0, 0, 0}, {0, 100, 0xFF00, 0, 0, 0},
@@ -304,7 +277,6 @@ TEST(MetafilePlayTimeTest, GradientTrianglesShadeAFewFramesAtMost)
                                       const_cast<U_TRIVERTEX*>(vertices), meshes.data()));
         return emf.Finish();
     };
-    static_assert(MetafileFrameSpaceLimit() == 4, "eight triangles fit, the ninth does not");
     for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_BGR888}) {
         for (const QSize size : {QSize(40, 40), QSize(400, 400)}) {
             QImage white(size, format);

@@ -122,10 +122,8 @@ InkDifference CompareInk(const QImage& ours, const QImage& reference, int thresh
     const std::vector<bool> a = InkOf(ours, threshold);
     const std::vector<bool> b = InkOf(reference, threshold);
     const auto [referenceInk, missing] = Unmatched(b, a, reference.width(), reference.height());
-    const auto [oursInk, extra] = Unmatched(a, b, reference.width(), reference.height());
-    (void)oursInk;
+    const qint64 extra = Unmatched(a, b, reference.width(), reference.height()).second;
     InkDifference result;
-    result.referenceInk = referenceInk;
     if (referenceInk > 0) {
         result.missing = double(missing) / double(referenceInk);
         result.extra = double(extra) / double(referenceInk);

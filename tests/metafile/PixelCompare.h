@@ -24,7 +24,6 @@ QImage OverWhite(const QImage& image);
 PixelDifference Compare(const QImage& ours, const QImage& reference);
 // Where two pictures put ink: pixels, composed over white, darker than a threshold in any channel.
 struct InkDifference {
-    qint64 referenceInk = 0; // inked pixels in the reference
     // Share (0 to 1) of the reference's inked pixels with no inked pixel of ours within one pixel's
     // distance: strokes left out.
     double missing = 0;
