@@ -11,7 +11,7 @@ namespace {
 using platform::PngBytesPerPixel;
 using platform::PngFilterCount;
 
-// Byte i of a row filtered as the PNG specification defines each filter: a the byte a pixel to the left,
+// Byte i of a row filtered as PNG defines each filter: a the byte a pixel to the left,
 // b the byte above, c the byte above a; a and c are 0 in the first pixel.
 uint8_t Filtered(uint8_t type, const std::vector<uint8_t>& row, const std::vector<uint8_t>& above, size_t i)
 {
@@ -40,8 +40,8 @@ std::vector<uint8_t> TestRow(size_t bytes, uint32_t& state, int spread)
     return row;
 }
 
-// Every filter gives the bytes the specification defines, vector-wide rows and their tails alike, and the
-// type chosen is the one whose bytes taken as signed sum to the least (the first of equals).
+// Every filter gives the bytes its definition gives, vector-wide rows and their tails alike, and the type
+// chosen is the one whose bytes taken as signed sum to the least (the first of equals).
 TEST(PngRowFilter, EveryFilterIsAsDefinedAndTheLeastSumIsChosen)
 {
     uint32_t state = 4242u;

@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <tuple>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -168,31 +169,38 @@ TEST(KeysTest, RegressionTheBrowsersHaveNoKeysOfTheirOwn)
 
 namespace {
 
-// The wizard at the accessories with two chosen, the last selected by a click on its row.
-void TwoAccessoriesTheLastSelected(WizardWalk& walk)
-{
-    ASSERT_TRUE(walk.Start());
-    ASSERT_TRUE(walk.WalkTo(StepAccessories));
-    ASSERT_TRUE(walk.AddAccessory(0));
-    ASSERT_TRUE(walk.AddAccessory(1));
-    ASSERT_TRUE(walk.ClickLayerRow(g_document->layers.GetCount() - 1));
-}
+// The wizard at the accessories with two chosen, the last row held in a drag over the row above it.
+struct HeldRowDrag {
+    bool Hold()
+    {
+        if (!walk.Start() || !walk.WalkTo(StepAccessories) || !walk.AddAccessory(0) || !walk.AddAccessory(1))
+            return false;
+        last = g_document->layers.GetCount() - 1;
+        moved = g_document->layers.GetAt(last)->name;
+        if (!walk.ClickLayerRow(last))
+            return false;
+        start = g_document->journal.GetPosition();
+        return walk.HoldLayerRowDragged(last, last - 1);
+    }
+    LayerView& Panel() { return *walk.Frame().Layers(); }
+
+    WizardWalk walk;
+    int32_t last = 0;
+    QString moved;  // the held row's layer
+    int32_t start = 0;
+};
 
 // The window's keys wait for a row drag in the layers panel to end, as they do during a drag in the
 // editing view: an arrow, Delete and Ctrl+Z pressed while the row is held do nothing, and the drag ends
 // as one reorder.
 TEST(KeysTest, RegressionTheKeysDoNothingDuringARowDragInTheLayersList)
 {
-    WizardWalk walk;
-    TwoAccessoriesTheLastSelected(walk);
-    ASSERT_FALSE(HasFatalFailure());
-    const int32_t last = g_document->layers.GetCount() - 1;
-    const QString moved = g_document->layers.GetAt(last)->name;
-    const int32_t start = g_document->journal.GetPosition();
+    HeldRowDrag drag;
+    WizardWalk& walk = drag.walk;
     walk.messageReply = QMessageBox::Yes;
-
-    LayerView& panel = *walk.Frame().Layers();
-    ASSERT_TRUE(walk.HoldLayerRowDragged(last, last - 1));
+    ASSERT_TRUE(drag.Hold());
+    const auto& [last, moved, start] = std::tie(drag.last, drag.moved, drag.start);
+    LayerView& panel = drag.Panel();
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier},
                                          {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Z, Qt::ControlModifier}}) {
         ASSERT_TRUE(walk.PressKey(key, modifiers));
@@ -211,25 +219,17 @@ TEST(KeysTest, RegressionTheKeysDoNothingDuringARowDragInTheLayersList)
     walk.End();
 }
 
-} // namespace
-
-namespace {
-
 // Escape ends a row drag in the layers panel as it ends a drag in the editing view: where the row is,
 // as the release would, in one reorder. The button still held then moves nothing and its release records
 // nothing more; the keys are the window's again.
 TEST(KeysTest, RegressionEscapeEndsARowDragInTheLayersList)
 {
-    WizardWalk walk;
-    TwoAccessoriesTheLastSelected(walk);
-    ASSERT_FALSE(HasFatalFailure());
-    const int32_t last = g_document->layers.GetCount() - 1;
-    const QString moved = g_document->layers.GetAt(last)->name;
-    const int32_t start = g_document->journal.GetPosition();
-
-    LayerView& panel = *walk.Frame().Layers();
+    HeldRowDrag drag;
+    ASSERT_TRUE(drag.Hold());
+    WizardWalk& walk = drag.walk;
+    const auto& [last, moved, start] = std::tie(drag.last, drag.moved, drag.start);
+    LayerView& panel = drag.Panel();
     QTreeWidget& list = *panel.List();
-    ASSERT_TRUE(walk.HoldLayerRowDragged(last, last - 1));
     ASSERT_TRUE(walk.PressKey(Qt::Key_Escape));
     EXPECT_FALSE(panel.IsDragging());
     EXPECT_NE(QWidget::mouseGrabber(), list.viewport());
