@@ -3,6 +3,7 @@
 #include "WizardWalk.h"
 
 #include "support/JournalRecords.h"
+#include "support/TestFiles.h"
 
 #include "engine/document/CommandId.h"
 #include "engine/document/Document.h"
@@ -17,7 +18,6 @@
 #include "shell/TabView.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QRegularExpression>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -254,9 +254,7 @@ TEST(KeysTest, RegressionTheHelpPageSaysCtrlDigitsSelectALayerAtStepEight)
 {
     WizardWalk walk;
     ASSERT_TRUE(walk.Start());
-    QFile page(walk.Library().Tree() + QStringLiteral("/help2.html"));
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QString help = QString::fromUtf8(page.readAll());
+    const QString help = QString::fromUtf8(ReadFile(walk.Library().Tree() + QStringLiteral("/help2.html")));
     const QRegularExpression row(QStringLiteral("<tr><td>Ctrl\\+0 to Ctrl\\+9</td><td>([^<]*)</td></tr>"));
     const QRegularExpressionMatch said = row.match(help);
     ASSERT_TRUE(said.hasMatch());
