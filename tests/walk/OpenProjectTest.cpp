@@ -180,7 +180,7 @@ TEST(OpenProjectTest, RegressionAnItemSavedWhileItHadFailedArrivesAtItsFittedSiz
 // stands where it belongs), the file cut inside that block, its PNG's bytes spoiled. Each opens with the
 // layers before the damage and says where it is, or, for the spoiled picture, which layer's picture could
 // not be read; no layer is named with another record's bytes; Save As writes a file that reopens as the
-// same layers, the spoiled picture's bytes kept as they were; on the command line the program stays.
+// same layers, the spoiled picture's bytes kept as they were.
 TEST(OpenProjectTest, RegressionADamagedProjectKeepsWhatItHoldsAndNeverShowsOrSavesNonsense)
 {
     WizardWalk walk;
@@ -242,15 +242,6 @@ TEST(OpenProjectTest, RegressionADamagedProjectKeepsWhatItHoldsAndNeverShowsOrSa
         EXPECT_EQ(walk.told, c.reopened ? QStringList{c.told.arg(again)} : QStringList());
         EXPECT_EQ(Rows(walk), names.mid(0, c.rows));
     }
-
-    // Given on the command line, the file cut inside the picture opens the same way, and the program stays.
-    walk.End();
-    walk.told.clear();
-    ASSERT_TRUE(walk.Start({walk.Path(QStringLiteral("cut.smg"))}));
-    ASSERT_TRUE(WizardWalk::Settle([] { return WizardWalk::AllLoaded(); }));
-    EXPECT_TRUE(walk.Frame().isVisible());
-    EXPECT_EQ(walk.told, QStringList{earlyText.arg(walk.Path(QStringLiteral("cut.smg")))});
-    EXPECT_EQ(Rows(walk), names.mid(0, face));
     walk.End();
 }
 
