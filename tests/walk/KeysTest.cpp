@@ -24,7 +24,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
-#include <tuple>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -169,38 +168,36 @@ TEST(KeysTest, RegressionTheBrowsersHaveNoKeysOfTheirOwn)
 
 namespace {
 
-// The wizard at the accessories with two chosen, the last row held in a drag over the row above it.
-struct HeldRowDrag {
-    bool Hold()
+// The wizard at the accessories with two chosen, the last row (moved) held in a drag over the row above it.
+class HeldRowDragTest : public testing::Test {
+protected:
+    void SetUp() override
     {
-        if (!walk.Start() || !walk.WalkTo(StepAccessories) || !walk.AddAccessory(0) || !walk.AddAccessory(1))
-            return false;
+        ASSERT_TRUE(walk.Start());
+        ASSERT_TRUE(walk.WalkTo(StepAccessories));
+        ASSERT_TRUE(walk.AddAccessory(0));
+        ASSERT_TRUE(walk.AddAccessory(1));
         last = g_document->layers.GetCount() - 1;
         moved = g_document->layers.GetAt(last)->name;
-        if (!walk.ClickLayerRow(last))
-            return false;
+        ASSERT_TRUE(walk.ClickLayerRow(last));
         start = g_document->journal.GetPosition();
-        return walk.HoldLayerRowDragged(last, last - 1);
+        ASSERT_TRUE(walk.HoldLayerRowDragged(last, last - 1));
     }
-    LayerView& Panel() { return *walk.Frame().Layers(); }
+    void TearDown() override { walk.End(); }
 
     WizardWalk walk;
     int32_t last = 0;
-    QString moved;  // the held row's layer
-    int32_t start = 0;
+    QString moved;
+    int32_t start = 0;  // the journal's position before the drag
 };
 
 // The window's keys wait for a row drag in the layers panel to end, as they do during a drag in the
 // editing view: an arrow, Delete and Ctrl+Z pressed while the row is held do nothing, and the drag ends
 // as one reorder.
-TEST(KeysTest, RegressionTheKeysDoNothingDuringARowDragInTheLayersList)
+TEST_F(HeldRowDragTest, RegressionTheKeysDoNothingDuringARowDragInTheLayersList)
 {
-    HeldRowDrag drag;
-    WizardWalk& walk = drag.walk;
     walk.messageReply = QMessageBox::Yes;
-    ASSERT_TRUE(drag.Hold());
-    const auto& [last, moved, start] = std::tie(drag.last, drag.moved, drag.start);
-    LayerView& panel = drag.Panel();
+    const LayerView& panel = *walk.Frame().Layers();
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier},
                                          {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Z, Qt::ControlModifier}}) {
         ASSERT_TRUE(walk.PressKey(key, modifiers));
@@ -216,20 +213,15 @@ TEST(KeysTest, RegressionTheKeysDoNothingDuringARowDragInTheLayersList)
     // The keys are the window's again.
     ASSERT_TRUE(walk.PressKey(Qt::Key_Z, Qt::ControlModifier));
     EXPECT_EQ(g_document->journal.GetPosition(), start);
-    walk.End();
 }
 
 // Escape ends a row drag in the layers panel as it ends a drag in the editing view: where the row is,
 // as the release would, in one reorder. The button still held then moves nothing and its release records
 // nothing more; the keys are the window's again.
-TEST(KeysTest, RegressionEscapeEndsARowDragInTheLayersList)
+TEST_F(HeldRowDragTest, RegressionEscapeEndsARowDragInTheLayersList)
 {
-    HeldRowDrag drag;
-    ASSERT_TRUE(drag.Hold());
-    WizardWalk& walk = drag.walk;
-    const auto& [last, moved, start] = std::tie(drag.last, drag.moved, drag.start);
-    LayerView& panel = drag.Panel();
-    QTreeWidget& list = *panel.List();
+    const LayerView& panel = *walk.Frame().Layers();
+    const QTreeWidget& list = *panel.List();
     ASSERT_TRUE(walk.PressKey(Qt::Key_Escape));
     EXPECT_FALSE(panel.IsDragging());
     EXPECT_NE(QWidget::mouseGrabber(), list.viewport());
@@ -245,7 +237,6 @@ TEST(KeysTest, RegressionEscapeEndsARowDragInTheLayersList)
     ASSERT_TRUE(walk.PressKey(Qt::Key_Z, Qt::ControlModifier));
     EXPECT_EQ(g_document->journal.GetPosition(), start);
     EXPECT_EQ(g_document->layers.GetAt(last)->name, moved);
-    walk.End();
 }
 
 // The help page's row on Ctrl+0 to Ctrl+9 says what the keys do: at step 8 they select the layer of that
