@@ -515,27 +515,21 @@ TEST(ContentGeneratorTest, MissingInputStopsWithTheFileNamed)
     EXPECT_FALSE(QFile::exists(empty.filePath(QStringLiteral("tree/EncList.txt"))));
 }
 
-// The libpng warnings said while generating, which every build does.
-QStringList s_pictureWarnings;
-
-void NotePictureWarning(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (message.contains(QStringLiteral("libpng")))
-        s_pictureWarnings << message;
-}
-
 // The shipped input pictures carried colour profiles that libpng rejects, and each build said so.
 TEST(ContentGeneratorTest, RegressionTheInputPicturesGenerateWithoutALibpngWarning)
 {
     QTemporaryDir out;
-    s_pictureWarnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(NotePictureWarning);
+    static QStringList warnings;  // libpng's, said while generating
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains(QStringLiteral("libpng")))
+            warnings << text;
+    });
     ContentGenerator generator({QStringLiteral(SMG_CONTENTGEN_INPUT), out.filePath(QStringLiteral("tree")),
                                 out.filePath(QStringLiteral("program")), QString::fromLatin1(AppPaths::DefaultServerUrl)});
     const bool done = generator.Run();
     qInstallMessageHandler(previous);
     EXPECT_TRUE(done) << generator.ErrorText().toStdString();
-    EXPECT_TRUE(s_pictureWarnings.isEmpty()) << s_pictureWarnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 // A picture of the tree as the program loads it: decoded, and enlarged by a whole factor when small.

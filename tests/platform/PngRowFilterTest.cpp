@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,14 @@ namespace {
 using platform::PngBytesPerPixel;
 using platform::PngFilterCount;
 
-// Byte i of a row filtered as the PNG specification defines each filter: a the byte a pixel to the left,
-// b the byte above, c the byte above a; a and c are 0 in the first pixel.
+// Byte i of a row filtered as PNG defines each filter: a the byte a pixel to the left, b the byte above,
+// c the byte above a. The rows are padded: a pixel of zeros stands before the first, its left neighbour.
 uint8_t Filtered(uint8_t type, const std::vector<uint8_t>& row, const std::vector<uint8_t>& above, size_t i)
 {
-    const int x = row[i];
-    const int a = i >= PngBytesPerPixel ? row[i - PngBytesPerPixel] : 0;
-    const int b = above[i];
-    const int c = i >= PngBytesPerPixel ? above[i - PngBytesPerPixel] : 0;
+    const int x = row[PngBytesPerPixel + i];
+    const int a = row[i];
+    const int b = above[PngBytesPerPixel + i];
+    const int c = above[i];
     const int p = a + b - c;
     const int pa = std::abs(p - a);
     const int pb = std::abs(p - b);
@@ -28,11 +29,11 @@ uint8_t Filtered(uint8_t type, const std::vector<uint8_t>& row, const std::vecto
     return static_cast<uint8_t>(x - predicted[type]);
 }
 
-// Rows whose bytes are near one another (Paeth's ties), far apart, and at the ends of the range.
+// Padded rows whose bytes are near one another (Paeth's ties), far apart, and at the ends of the range.
 std::vector<uint8_t> TestRow(size_t bytes, uint32_t& state, int spread)
 {
-    std::vector<uint8_t> row(bytes);
-    for (uint8_t& byte : row) {
+    std::vector<uint8_t> row(PngBytesPerPixel + bytes, 0);
+    for (uint8_t& byte : std::span(row).subspan(PngBytesPerPixel)) {
         state = state * 1664525u + 1013904223u;
         const int value = spread == 0 ? (state >> 31 ? 255 : 0) : 128 + static_cast<int>(state >> 24) % spread - spread / 2;
         byte = static_cast<uint8_t>(value);
@@ -40,8 +41,8 @@ std::vector<uint8_t> TestRow(size_t bytes, uint32_t& state, int spread)
     return row;
 }
 
-// Every filter gives the bytes the specification defines, vector-wide rows and their tails alike, and the
-// type chosen is the one whose bytes taken as signed sum to the least (the first of equals).
+// Every filter gives the bytes its definition gives, vector-wide rows and their tails alike, and the type
+// chosen is the one whose bytes taken as signed sum to the least (the first of equals).
 TEST(PngRowFilter, EveryFilterIsAsDefinedAndTheLeastSumIsChosen)
 {
     uint32_t state = 4242u;
@@ -50,18 +51,13 @@ TEST(PngRowFilter, EveryFilterIsAsDefinedAndTheLeastSumIsChosen)
             const size_t bytes = pixels * PngBytesPerPixel;
             const std::vector<uint8_t> row = TestRow(bytes, state, spread);
             const std::vector<uint8_t> above = TestRow(bytes, state, spread);
-            // Each row after the zero bytes that stand for its first pixel's left neighbours.
-            std::vector<uint8_t> paddedRow(PngBytesPerPixel, 0);
-            paddedRow.insert(paddedRow.end(), row.begin(), row.end());
-            std::vector<uint8_t> paddedAbove(PngBytesPerPixel, 0);
-            paddedAbove.insert(paddedAbove.end(), above.begin(), above.end());
             std::vector<std::vector<uint8_t>> candidates(PngFilterCount, std::vector<uint8_t>(bytes + 1));
             uint8_t* out[PngFilterCount];
             for (size_t type = 0; type < PngFilterCount; ++type)
                 out[type] = candidates[type].data();
 
-            const uint8_t chosen = platform::FilterPngRow(paddedRow.data() + PngBytesPerPixel,
-                                                          paddedAbove.data() + PngBytesPerPixel, bytes, out);
+            const uint8_t chosen =
+                platform::FilterPngRow(row.data() + PngBytesPerPixel, above.data() + PngBytesPerPixel, bytes, out);
             const std::string name = std::to_string(pixels) + " pixels, spread " + std::to_string(spread);
             uint64_t least = UINT64_MAX;
             uint8_t leastType = 0;

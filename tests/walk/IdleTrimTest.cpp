@@ -93,10 +93,7 @@ TEST(IdleTrimTest, RegressionTheIdleHeapTrimNeverRunsDuringADrag)
     platform::ReleaseFreedHeapWhenIdle();
     before = platform::FreedHeapReleases();
     ASSERT_TRUE(walk.HoldLayerRowDragged(last, last - 1));
-    QElapsedTimer held;
-    held.start();
-    while (held.elapsed() < HeldMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QTest::qWait(HeldMs);
     EXPECT_EQ(platform::FreedHeapReleases(), before);
     walk.ReleaseLayerRow(last - 1);
     EXPECT_FALSE(walk.Frame().Layers()->IsDragging());

@@ -3,6 +3,7 @@
 #include "WizardWalk.h"
 
 #include "support/JournalRecords.h"
+#include "support/TestFiles.h"
 
 #include "engine/document/CommandId.h"
 #include "engine/document/Document.h"
@@ -17,7 +18,6 @@
 #include "shell/TabView.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QRegularExpression>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -168,31 +168,36 @@ TEST(KeysTest, RegressionTheBrowsersHaveNoKeysOfTheirOwn)
 
 namespace {
 
-// The wizard at the accessories with two chosen, the last selected by a click on its row.
-void TwoAccessoriesTheLastSelected(WizardWalk& walk)
-{
-    ASSERT_TRUE(walk.Start());
-    ASSERT_TRUE(walk.WalkTo(StepAccessories));
-    ASSERT_TRUE(walk.AddAccessory(0));
-    ASSERT_TRUE(walk.AddAccessory(1));
-    ASSERT_TRUE(walk.ClickLayerRow(g_document->layers.GetCount() - 1));
-}
+// The wizard at the accessories with two chosen, the last row (moved) held in a drag over the row above it.
+class HeldRowDragTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(walk.Start());
+        ASSERT_TRUE(walk.WalkTo(StepAccessories));
+        ASSERT_TRUE(walk.AddAccessory(0));
+        ASSERT_TRUE(walk.AddAccessory(1));
+        last = g_document->layers.GetCount() - 1;
+        moved = g_document->layers.GetAt(last)->name;
+        ASSERT_TRUE(walk.ClickLayerRow(last));
+        start = g_document->journal.GetPosition();
+        ASSERT_TRUE(walk.HoldLayerRowDragged(last, last - 1));
+    }
+    void TearDown() override { walk.End(); }
+
+    WizardWalk walk;
+    int32_t last = 0;
+    QString moved;
+    int32_t start = 0;  // the journal's position before the drag
+};
 
 // The window's keys wait for a row drag in the layers panel to end, as they do during a drag in the
 // editing view: an arrow, Delete and Ctrl+Z pressed while the row is held do nothing, and the drag ends
 // as one reorder.
-TEST(KeysTest, RegressionTheKeysDoNothingDuringARowDragInTheLayersList)
+TEST_F(HeldRowDragTest, RegressionTheKeysDoNothingDuringARowDragInTheLayersList)
 {
-    WizardWalk walk;
-    TwoAccessoriesTheLastSelected(walk);
-    ASSERT_FALSE(HasFatalFailure());
-    const int32_t last = g_document->layers.GetCount() - 1;
-    const QString moved = g_document->layers.GetAt(last)->name;
-    const int32_t start = g_document->journal.GetPosition();
     walk.messageReply = QMessageBox::Yes;
-
-    LayerView& panel = *walk.Frame().Layers();
-    ASSERT_TRUE(walk.HoldLayerRowDragged(last, last - 1));
+    const LayerView& panel = *walk.Frame().Layers();
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier},
                                          {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Z, Qt::ControlModifier}}) {
         ASSERT_TRUE(walk.PressKey(key, modifiers));
@@ -208,28 +213,15 @@ TEST(KeysTest, RegressionTheKeysDoNothingDuringARowDragInTheLayersList)
     // The keys are the window's again.
     ASSERT_TRUE(walk.PressKey(Qt::Key_Z, Qt::ControlModifier));
     EXPECT_EQ(g_document->journal.GetPosition(), start);
-    walk.End();
 }
-
-} // namespace
-
-namespace {
 
 // Escape ends a row drag in the layers panel as it ends a drag in the editing view: where the row is,
 // as the release would, in one reorder. The button still held then moves nothing and its release records
 // nothing more; the keys are the window's again.
-TEST(KeysTest, RegressionEscapeEndsARowDragInTheLayersList)
+TEST_F(HeldRowDragTest, RegressionEscapeEndsARowDragInTheLayersList)
 {
-    WizardWalk walk;
-    TwoAccessoriesTheLastSelected(walk);
-    ASSERT_FALSE(HasFatalFailure());
-    const int32_t last = g_document->layers.GetCount() - 1;
-    const QString moved = g_document->layers.GetAt(last)->name;
-    const int32_t start = g_document->journal.GetPosition();
-
-    LayerView& panel = *walk.Frame().Layers();
-    QTreeWidget& list = *panel.List();
-    ASSERT_TRUE(walk.HoldLayerRowDragged(last, last - 1));
+    const LayerView& panel = *walk.Frame().Layers();
+    const QTreeWidget& list = *panel.List();
     ASSERT_TRUE(walk.PressKey(Qt::Key_Escape));
     EXPECT_FALSE(panel.IsDragging());
     EXPECT_NE(QWidget::mouseGrabber(), list.viewport());
@@ -245,7 +237,6 @@ TEST(KeysTest, RegressionEscapeEndsARowDragInTheLayersList)
     ASSERT_TRUE(walk.PressKey(Qt::Key_Z, Qt::ControlModifier));
     EXPECT_EQ(g_document->journal.GetPosition(), start);
     EXPECT_EQ(g_document->layers.GetAt(last)->name, moved);
-    walk.End();
 }
 
 // The help page's row on Ctrl+0 to Ctrl+9 says what the keys do: at step 8 they select the layer of that
@@ -254,9 +245,7 @@ TEST(KeysTest, RegressionTheHelpPageSaysCtrlDigitsSelectALayerAtStepEight)
 {
     WizardWalk walk;
     ASSERT_TRUE(walk.Start());
-    QFile page(walk.Library().Tree() + QStringLiteral("/help2.html"));
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QString help = QString::fromUtf8(page.readAll());
+    const QString help = QString::fromUtf8(ReadFile(walk.Library().Tree() + QStringLiteral("/help2.html")));
     const QRegularExpression row(QStringLiteral("<tr><td>Ctrl\\+0 to Ctrl\\+9</td><td>([^<]*)</td></tr>"));
     const QRegularExpressionMatch said = row.match(help);
     ASSERT_TRUE(said.hasMatch());

@@ -47,12 +47,11 @@ TEST(LayerSizeTest, RegressionDecreaseSizeNeverTurnsALayerOver)
     ASSERT_GE(smaller.size(), 3u);
     ASSERT_LT(smaller.size(), static_cast<size_t>(Presses + 1));  // the last presses did nothing
     for (size_t i = 1; i < smaller.size(); ++i) {
-        EXPECT_GT(smaller[i].x, 0.0f) << i;
+        EXPECT_NEAR(smaller[i - 1].x - smaller[i].x, 0.1f, 1e-5f) << i;  // one step smaller each time
         EXPECT_GT(smaller[i].y, 0.0f) << i;
-        EXPECT_LT(smaller[i].x, smaller[i - 1].x) << i;
-        EXPECT_NEAR(smaller[i - 1].x - smaller[i].x, 0.1f, 1e-5f) << i;
     }
-    EXPECT_LT(smaller.back().x, 0.2f);  // it went as far as a step could take it
+    EXPECT_GT(smaller.back().x, 0.0f);  // the smallest is still the right way round,
+    EXPECT_LT(smaller.back().x, 0.2f);  // and as small as a step could take it
 
     ASSERT_TRUE(walk.PressKey(Qt::Key_F, Qt::ControlModifier));
     ASSERT_LT(hat.scale.x, 0.0f);

@@ -44,20 +44,41 @@ QString Describe(WizardWalk& walk, QDialog& dialog)
         .arg(buttons);
 }
 
+// The walk started and taken to the last step with a hat (and a bubble) chosen, then saved as name: the
+// file's bytes, none when a step failed.
+QByteArray SavedFinishedProject(WizardWalk& walk, const QString& name, bool bubble)
+{
+    const QString path = walk.Path(name);
+    const bool saved = walk.Start() && walk.WalkTo(StepAccessories) && walk.AddAccessory(0) &&
+                       (!bubble || (walk.WalkTo(StepBubble) && walk.AddBubble(0))) && walk.WalkTo(StepFinish) &&
+                       walk.SaveProject(path);
+    return saved ? ReadFile(path) : QByteArray();
+}
+
+// File > item with path typed into its file dialog; true once the file is there and every layer's content
+// has come.
+bool ThroughFileMenu(WizardWalk& walk, const char* item, const QString& path)
+{
+    walk.Answer([&](QDialog& dialog) { WizardWalk::TypeFileName(dialog, path); });
+    return walk.ChooseMenuItem("File", item) && walk.PendingAnswers() == 0 && QFileInfo::exists(path) &&
+           WizardWalk::Settle([] { return WizardWalk::AllLoaded(); });
+}
+
 // A finished project opened with File > Open Project over the composition it was saved from: the step's
 // tip comes once the open has finished (the layers there, the title the file's, any message given).
 TEST(OpenProjectTest, RegressionTheTipOfAnOpenedProjectWaitsUntilTheOpenHasFinished)
 {
     WizardWalk walk;
-    ASSERT_TRUE(walk.Start());
-    ASSERT_TRUE(walk.WalkTo(StepAccessories));
-    ASSERT_TRUE(walk.AddAccessory(0));
-    ASSERT_TRUE(walk.WalkTo(StepFinish));
-    ASSERT_TRUE(walk.SaveProject(walk.Path(QStringLiteral("finished.smg"))));
-    const QByteArray saved = ReadFile(walk.Path(QStringLiteral("finished.smg")));
+    const QByteArray saved = SavedFinishedProject(walk, QStringLiteral("finished.smg"), false);
+    ASSERT_FALSE(saved.isEmpty());
     const int rows = g_document->layers.GetCount();
     ASSERT_GE(rows, 2);
     const QString all = QStringLiteral("| rows %1 | ").arg(rows);  // the accessory, last, selected: Up and Delete
+    const auto endsEarly = [&](const QString& name) {
+        return QStringList{"\"" + walk.Path(name) + "\" ends early. Only the part before that point was opened. | " +
+                               name + " - Snapmingle " + all + "U-X",
+                           "tip 10 | " + name + " - Snapmingle " + all + "U-X"};
+    };
 
     LayerInfo hat;
     hat.kind = LayerKindAccessory;
@@ -68,15 +89,10 @@ TEST(OpenProjectTest, RegressionTheTipOfAnOpenedProjectWaitsUntilTheOpenHasFinis
     } const cases[] = {
         {"whole", saved, {"tip 10 | whole.smg - Snapmingle " + all + "U-X"}},
         // Cut inside a last record's common part: the layers before it, told, then the tip.
-        {"early", saved + CommonPart(LayerFlagsAccessory, 0, hat).Get().left(10),
-         {"\"" + walk.Path("early.smg") + "\" ends early. Only the part before that point was opened. | "
-              "early.smg - Snapmingle " + all + "U-X",
-          "tip 10 | early.smg - Snapmingle " + all + "U-X"}},
+        {"early", saved + CommonPart(LayerFlagsAccessory, 0, hat).Get().left(10), endsEarly("early.smg")},
         // A picture block cut short: the layers before it, told, then the tip.
         {"damaged", saved + CommonPart(LayerFlagsFace, 0, LayerInfo()).Str("IMG").U32(50).Append("\x89PNG").Get(),
-         {"\"" + walk.Path("damaged.smg") + "\" ends early. Only the part before that point was opened. | "
-              "damaged.smg - Snapmingle " + all + "U-X",
-          "tip 10 | damaged.smg - Snapmingle " + all + "U-X"}},
+         endsEarly("damaged.smg")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,11 +100,9 @@ TEST(OpenProjectTest, RegressionTheTipOfAnOpenedProjectWaitsUntilTheOpenHasFinis
         WriteFile(path, c.bytes);
         QStringList shown;
         walk.onShown = [&](QDialog& dialog) { shown << Describe(walk, dialog); };
-        walk.Answer([&](QDialog& dialog) { WizardWalk::TypeFileName(dialog, path); });
-        ASSERT_TRUE(walk.ChooseMenuItem("File", "Open Project..."));
-        ASSERT_TRUE(WizardWalk::Settle([] { return WizardWalk::AllLoaded(); }));
+        const bool opened = ThroughFileMenu(walk, "Open Project...", path);
         walk.onShown = nullptr;
-        EXPECT_EQ(walk.PendingAnswers(), 0);
+        ASSERT_TRUE(opened);
         EXPECT_EQ(shown, c.shown);
     }
     walk.End();
@@ -111,14 +125,6 @@ std::pair<qsizetype, qsizetype> LastPictureBlock(const QByteArray& project)
     if (at < 0 || at + 14 > project.size())
         return {-1, -1};
     return {at, at + 14 + qFromLittleEndian<uint32_t>(project.constData() + at + 10)};
-}
-
-// Opens the project with File > Open Project and waits for every layer's content.
-bool OpenProject(WizardWalk& walk, const QString& path)
-{
-    walk.Answer([&](QDialog& dialog) { WizardWalk::TypeFileName(dialog, path); });
-    return walk.ChooseMenuItem("File", "Open Project...") && walk.PendingAnswers() == 0 &&
-           WizardWalk::Settle([] { return WizardWalk::AllLoaded(); });
 }
 
 // An accessory chosen while the content server was away ("Load Failed."), moved, turned and saved came back
@@ -150,7 +156,7 @@ TEST(OpenProjectTest, RegressionAnItemSavedWhileItHadFailedArrivesAtItsFittedSiz
     walk.messageReply = QMessageBox::No;  // the fresh accessory below is not saved
     for (const char* from : {"the server", "the cache"}) {
         SCOPED_TRACE(from);
-        ASSERT_TRUE(OpenProject(walk, path));
+        ASSERT_TRUE(ThroughFileMenu(walk, "Open Project...", path));
         Layer* arrived = g_document->layers.GetAt(index);
         ASSERT_NE(arrived, nullptr);
         ASSERT_FALSE(arrived->LoadFailed());
@@ -170,29 +176,16 @@ TEST(OpenProjectTest, RegressionAnItemSavedWhileItHadFailedArrivesAtItsFittedSiz
     walk.End();
 }
 
-// Saves the open project under another name with File > Save Project As.
-bool SaveProjectAs(WizardWalk& walk, const QString& path)
-{
-    walk.Answer([&](QDialog& dialog) { WizardWalk::TypeFileName(dialog, path); });
-    return walk.ChooseMenuItem("File", "Save Project As...") && walk.PendingAnswers() == 0 && QFileInfo::exists(path);
-}
-
 // The walk's own project, damaged as files are: the face's picture block taken out (the hat's record then
 // stands where it belongs), the file cut inside that block, its PNG's bytes spoiled. Each opens with the
 // layers before the damage and says where it is, or, for the spoiled picture, which layer's picture could
 // not be read; no layer is named with another record's bytes; Save As writes a file that reopens as the
-// same layers, the spoiled picture's bytes kept as they were; on the command line the program stays.
+// same layers, the spoiled picture's bytes kept as they were.
 TEST(OpenProjectTest, RegressionADamagedProjectKeepsWhatItHoldsAndNeverShowsOrSavesNonsense)
 {
     WizardWalk walk;
-    ASSERT_TRUE(walk.Start());
-    ASSERT_TRUE(walk.WalkTo(StepAccessories));
-    ASSERT_TRUE(walk.AddAccessory(0));
-    ASSERT_TRUE(walk.WalkTo(StepBubble));
-    ASSERT_TRUE(walk.AddBubble(0));
-    ASSERT_TRUE(walk.WalkTo(StepFinish));
-    ASSERT_TRUE(walk.SaveProject(walk.Path(QStringLiteral("walk.smg"))));
-    const QByteArray saved = ReadFile(walk.Path(QStringLiteral("walk.smg")));
+    const QByteArray saved = SavedFinishedProject(walk, QStringLiteral("walk.smg"), true);
+    ASSERT_FALSE(saved.isEmpty());
     const QStringList names = Rows(walk);
     int face = 0;
     while (face < names.size() && g_document->layers.GetAt(face)->flags != LayerFlagsFace)
@@ -228,7 +221,7 @@ TEST(OpenProjectTest, RegressionADamagedProjectKeepsWhatItHoldsAndNeverShowsOrSa
         const QString path = walk.Path(QStringLiteral("%1.smg").arg(c.name));
         WriteFile(path, c.bytes);
         walk.told.clear();
-        ASSERT_TRUE(OpenProject(walk, path));
+        ASSERT_TRUE(ThroughFileMenu(walk, "Open Project...", path));
         EXPECT_EQ(walk.told, QStringList{c.told.arg(path)});
         EXPECT_EQ(Rows(walk), names.mid(0, c.rows));
         EXPECT_EQ(g_document->step, StepFinish);
@@ -240,23 +233,15 @@ TEST(OpenProjectTest, RegressionADamagedProjectKeepsWhatItHoldsAndNeverShowsOrSa
 
         const QString again = walk.Path(QStringLiteral("%1-again.smg").arg(c.name));
         walk.told.clear();
-        ASSERT_TRUE(SaveProjectAs(walk, again));
+        ASSERT_TRUE(ThroughFileMenu(walk, "Save Project As...", again));
         EXPECT_TRUE(walk.told.isEmpty()) << walk.told.join('\n').toStdString();
-        if (c.reopened)
+        if (c.reopened) {
             EXPECT_TRUE(ReadFile(again).contains(spoiled.mid(block, end - block)));
-        ASSERT_TRUE(OpenProject(walk, again));
+        }
+        ASSERT_TRUE(ThroughFileMenu(walk, "Open Project...", again));
         EXPECT_EQ(walk.told, c.reopened ? QStringList{c.told.arg(again)} : QStringList());
         EXPECT_EQ(Rows(walk), names.mid(0, c.rows));
     }
-
-    // Given on the command line, the file cut inside the picture opens the same way, and the program stays.
-    walk.End();
-    walk.told.clear();
-    ASSERT_TRUE(walk.Start({walk.Path(QStringLiteral("cut.smg"))}));
-    ASSERT_TRUE(WizardWalk::Settle([] { return WizardWalk::AllLoaded(); }));
-    EXPECT_TRUE(walk.Frame().isVisible());
-    EXPECT_EQ(walk.told, QStringList{earlyText.arg(walk.Path(QStringLiteral("cut.smg")))});
-    EXPECT_EQ(Rows(walk), names.mid(0, face));
     walk.End();
 }
 

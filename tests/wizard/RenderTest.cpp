@@ -2,6 +2,7 @@
 
 #include "support/FakeMetafileClock.h"
 #include "support/LayerPictures.h"
+#include "support/TestFiles.h"
 #include "support/TestLayer.h"
 
 #include "EmfWriter.h"
@@ -216,10 +217,7 @@ TEST_F(RenderTest, BubblesPlayWithTheScreensTimeOnTheScreenAndLongerInTheSavedPi
     for (int x = 0; x < kWidth; ++x)
         emf.Add(U_EMRRECTANGLE_set(U_RECTL{x, 0, x + 1, kHeight}));
     const QString path = paths.Get().dataFolder + "/columns.emf";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(emf.Finish());
-    file.close();
+    WriteFile(path, emf.Finish());
     auto bubble = std::make_unique<LayerText>(Rect{}, 0);
     ASSERT_TRUE(bubble->LoadFile(path));
     bubble->position = {kWidth / 2.0f, kHeight / 2.0f};
